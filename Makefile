@@ -1,0 +1,35 @@
+# The two commands: `make run` sets up, builds and plays; `make test` builds and runs every test.
+# Extra arguments for the game: make run ARGS="--seed 7".
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+ARGS ?=
+
+.PHONY: run test deps build release dev bench format clean
+
+run: deps release
+	./build/release/src/game/decant $(ARGS)
+
+test: deps
+	cmake --preset ci
+	cmake --build --preset ci -j $(JOBS)
+	ctest --preset ci -j $(JOBS)
+
+deps:
+	@bash scripts/install-deps.sh
+
+release:
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+dev:
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS)
+
+bench: deps release
+	@for b in build/release/bench/bench_*; do echo "== $$b"; "$$b"; done
+
+format:
+	find src tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build

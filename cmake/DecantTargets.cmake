@@ -1,0 +1,46 @@
+# Helpers that keep every target built the same way.
+
+function(decant_compile_options target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+    if(DECANT_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    if(DECANT_SANITIZE)
+        target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                -fno-sanitize-recover=undefined)
+        target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+    endif()
+endfunction()
+
+# decant_library(<name> [DEPS <targets...>])
+# A static library made of every .cpp in the calling folder and its backend subfolders.
+# Headers are included by their path below src/, e.g. "engine/core/Scene.h".
+function(decant_library name)
+    cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+    if(ARG_SOURCES)
+        set(sources ${ARG_SOURCES})
+    else()
+        file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    endif()
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    decant_compile_options(${name})
+endfunction()
+
+# decant_test(<name> DIR <folder below tests/> DEPS <targets...> [ENV <VAR=value...>])
+# One GoogleTest program for one folder of tests; each test case becomes a CTest test.
+function(decant_test name)
+    cmake_parse_arguments(ARG "" "DIR" "DEPS;ENV;LABELS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp)
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} decant_test_support GTest::gtest GTest::gmock)
+    target_compile_definitions(${name} PRIVATE
+        DECANT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        DECANT_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+    decant_compile_options(${name})
+    set(env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ${ARG_ENV})
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "${env}" LABELS "${ARG_LABELS}")
+endfunction()

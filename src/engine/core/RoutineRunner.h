@@ -1,0 +1,56 @@
+#pragma once
+// Owns the started routines of one scene and steps them in the order they were started.
+
+#include "engine/core/Routine.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Component;
+
+// Names one started routine; stays valid (and answers "not running") after the routine ends.
+struct RoutineId {
+    std::uint64_t value = 0;
+    explicit operator bool() const { return value != 0; }
+    bool operator==(const RoutineId&) const = default;
+};
+
+class RoutineRunner {
+public:
+    RoutineRunner() = default;
+    RoutineRunner(const RoutineRunner&) = delete;
+    RoutineRunner& operator=(const RoutineRunner&) = delete;
+    ~RoutineRunner();
+
+    // Takes over a routine whose first step has already run. An ended routine is not kept.
+    RoutineId Start(const Component* owner, Routine routine);
+    void Stop(RoutineId id);
+    void StopAll(const Component* owner);
+    bool IsRunning(RoutineId id) const;
+    // Ends every routine (for tearing a scene down; not while stepping).
+    void Clear();
+    std::size_t Count() const;
+
+    // Steps, once, each routine started before this call whose wait is over in this phase.
+    void Step(const RoutineClock& clock, RoutinePhase phase);
+
+private:
+    struct Task {
+        RoutineId id;
+        const Component* owner;
+        Routine routine;
+        bool running = false;
+        bool stopped = false;
+    };
+    void Finish(Task& task);
+    void Compact();
+
+    std::vector<std::unique_ptr<Task>> _tasks;
+    std::uint64_t _nextId = 0;
+    int _stepping = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,233 @@
+#include "engine/core/Scene.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Scene::Scene() : _previousClock(&RoutineClock::Current()) { RoutineClock::SetCurrent(&_clock); }
+
+Scene::~Scene() {
+    // Routine frames may hold references into objects: end them first, then run the usual
+    // disable/destroy hooks so components can let go of shared assets.
+    _routines.Clear();
+    const std::vector<Transform*> roots = _roots;
+    for (Transform* root : roots) Destroy(root->gameObject());
+    FreeDestroyed();
+    _routines.Clear();
+    _objects.clear();
+    if (&RoutineClock::Current() == &_clock) RoutineClock::SetCurrent(_previousClock);
+}
+
+GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& ref = *object;
+    _objects.push_back(std::move(object));
+    if (parent) {
+        ref._transform._parent = parent;
+        parent->_children.push_back(&ref._transform);
+        ref._activeInHierarchy = parent->gameObject()._activeInHierarchy;
+    } else {
+        _roots.push_back(&ref._transform);
+    }
+    return ref;
+}
+
+GameObject& Scene::Instantiate(const Prefab& prefab, Transform* parent) {
+    ConstructionBatch batch(*this);
+    GameObject& root = prefab.GetBuilder()(*this, parent);
+    root.SetName(prefab.Name() + "(Clone)");
+    return root;
+}
+
+Scene::ConstructionBatch::ConstructionBatch(Scene& scene) : _scene(scene) { ++_scene._batchDepth; }
+
+Scene::ConstructionBatch::~ConstructionBatch() {
+    if (--_scene._batchDepth > 0) return;
+    // Awake may add further components; they are woken in the same pass.
+    std::vector<Component*> pending;
+    pending.swap(_scene._pendingAwake);
+    for (Component* c : pending) {
+        if (c->gameObject().ActiveInHierarchy()) c->CallAwakeAndEnable();
+    }
+}
+
+void Scene::OnComponentAdded(Component& component) {
+    component._createdFrame = _time.frameCount;
+    if (!component.gameObject().ActiveInHierarchy()) return;  // woken when the object activates
+    if (_batchDepth > 0) {
+        _pendingAwake.push_back(&component);
+        return;
+    }
+    component.CallAwakeAndEnable();
+}
+
+void Scene::MarkDestroyed(GameObject& object) {
+    if (!object.IsAlive()) return;
+    for (auto& c : object._components) {
+        c->CallDisable();
+        c->StopAllRoutines();
+    }
+    for (auto& c : object._components) c->MarkDestroyed();
+    object.MarkDestroyed();
+    for (Transform* child : object._transform._children) MarkDestroyed(child->gameObject());
+}
+
+void Scene::Destroy(GameObject& object) {
+    if (!object.IsAlive()) return;
+    MarkDestroyed(object);
+    _hasDestroyed = true;
+}
+
+void Scene::Destroy(Component& component) {
+    if (!component.IsAlive()) return;
+    component.CallDisable();
+    component.StopAllRoutines();
+    component.MarkDestroyed();
+    _destroyedComponents.push_back(&component);
+    _hasDestroyed = true;
+}
+
+void Scene::UnloadSceneObjects() {
+    const std::vector<Transform*> roots = _roots;
+    for (Transform* root : roots) {
+        if (!root->gameObject()._survivesSceneChange) Destroy(root->gameObject());
+    }
+}
+
+GameObject* Scene::FindRoot(std::string_view name) const {
+    for (Transform* root : _roots) {
+        if (root->gameObject().IsAlive() && root->gameObject().Name() == name) return &root->gameObject();
+    }
+    return nullptr;
+}
+
+void Scene::SyncClock() {
+    _clock.frame = _time.frameCount;
+    _clock.time = _time.time;
+    _clock.realtime = _time.realtimeSinceStartup;
+}
+
+void Scene::Step(float realDeltaSeconds) {
+    RoutineClock::SetCurrent(&_clock);
+    const float real = std::max(0.0f, realDeltaSeconds);
+    _time.unscaledDeltaTime = real;
+    _time.deltaTime = std::min(real, _time.maximumDeltaTime) * _time.timeScale;
+    _time.time += _time.deltaTime;
+    _time.realtimeSinceStartup += real;
+    ++_time.frameCount;
+    _clock.inEndOfFrame = false;
+    SyncClock();
+
+    if (_hooks) _hooks->SampleInput(*this);
+    RunUpdates();
+    _routines.Step(_clock, RoutinePhase::Update);
+    RunLateUpdates();
+    if (_hooks) _hooks->Render(*this);
+    _clock.inEndOfFrame = true;
+    _routines.Step(_clock, RoutinePhase::EndOfFrame);
+    FreeDestroyed();
+    _clock.inEndOfFrame = false;
+}
+
+void Scene::RunUpdates() {
+    const std::int64_t frame = _time.frameCount;
+    // Objects and components made during this pass wait for the next frame, so indices stay valid.
+    const std::size_t objectCount = _objects.size();
+    auto eligible = [frame](const Component& c) {
+        return c._createdFrame < frame && c._awoken && c.IsActiveAndEnabled();
+    };
+    for (std::size_t i = 0; i < objectCount; ++i) {
+        GameObject& object = *_objects[i];
+        if (!object.ActiveInHierarchy()) continue;
+        for (std::size_t k = 0; k < object._components.size(); ++k) {
+            Component& c = *object._components[k];
+            if (!c._started && eligible(c)) {
+                c._started = true;
+                c.Start();
+            }
+        }
+    }
+    for (std::size_t i = 0; i < objectCount; ++i) {
+        GameObject& object = *_objects[i];
+        if (!object.ActiveInHierarchy()) continue;
+        for (std::size_t k = 0; k < object._components.size(); ++k) {
+            Component& c = *object._components[k];
+            // A component activated during this pass starts before its first update.
+            if (!eligible(c)) continue;
+            if (!c._started) {
+                c._started = true;
+                c.Start();
+                if (!eligible(c)) continue;
+            }
+            c.Update();
+        }
+    }
+}
+
+void Scene::RunLateUpdates() {
+    const std::int64_t frame = _time.frameCount;
+    const std::size_t objectCount = _objects.size();
+    for (std::size_t i = 0; i < objectCount; ++i) {
+        GameObject& object = *_objects[i];
+        if (!object.ActiveInHierarchy()) continue;
+        for (std::size_t k = 0; k < object._components.size(); ++k) {
+            Component& c = *object._components[k];
+            if (c._started && c._createdFrame < frame && c.IsActiveAndEnabled()) c.LateUpdate();
+        }
+    }
+}
+
+void Scene::SetApplicationPaused(bool paused) {
+    _paused = paused;
+    const std::size_t objectCount = _objects.size();
+    for (std::size_t i = 0; i < objectCount; ++i) {
+        GameObject& object = *_objects[i];
+        if (!object.ActiveInHierarchy()) continue;
+        for (std::size_t k = 0; k < object._components.size(); ++k) {
+            Component& c = *object._components[k];
+            if (c._awoken && c.IsActiveAndEnabled()) c.OnApplicationPause(paused);
+        }
+    }
+}
+
+void Scene::FreeDestroyed() {
+    // OnDestroy may destroy more; loop until nothing new is marked.
+    while (_hasDestroyed) {
+        _hasDestroyed = false;
+        std::vector<Component*> components;
+        components.swap(_destroyedComponents);
+        for (Component* c : components) {
+            if (!c->_awoken) continue;
+            c->_awoken = false;  // OnDestroy runs once
+            c->OnDestroy();
+        }
+        for (std::size_t i = 0; i < _objects.size(); ++i) {
+            GameObject& object = *_objects[i];
+            if (object.IsAlive()) continue;
+            for (std::size_t k = 0; k < object._components.size(); ++k) {
+                Component& c = *object._components[k];
+                if (!c._awoken) continue;
+                c._awoken = false;
+                c.OnDestroy();
+            }
+        }
+        // Free destroyed components of living objects.
+        for (Component* c : components) {
+            GameObject& owner = c->gameObject();
+            if (!owner.IsAlive()) continue;
+            std::erase_if(owner._components, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+        // Unlink dead objects from their parents and the root list, then free them.
+        std::erase_if(_roots, [](Transform* t) { return !t->gameObject().IsAlive(); });
+        for (auto& object : _objects) {
+            if (!object->IsAlive()) continue;
+            std::erase_if(object->_transform._children, [](Transform* t) { return !t->gameObject().IsAlive(); });
+        }
+        std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return !o->IsAlive(); });
+    }
+}
+
+} // namespace engine
