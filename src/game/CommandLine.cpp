@@ -1,0 +1,113 @@
+#include "game/CommandLine.h"
+
+#include <charconv>
+#include <fmt/format.h>
+
+namespace decant {
+namespace {
+
+template <typename T>
+std::optional<T> ParseNumber(std::string_view text) {
+    T value{};
+    const auto* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::variant<CommandLineOptions, CommandLineError> CommandLine::Parse(int argc, const char* const* argv) {
+    std::vector<std::string_view> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return Parse(args);
+}
+
+std::variant<CommandLineOptions, CommandLineError> CommandLine::Parse(const std::vector<std::string_view>& args) {
+    CommandLineOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::optional<std::string_view> inlineValue;
+        // Accept both "--frames 10" and "--frames=10".
+        if (arg.starts_with("--")) {
+            if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+                inlineValue = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+            }
+        }
+        auto takeValue = [&](std::string_view what) -> std::variant<std::string_view, CommandLineError> {
+            if (inlineValue) return *inlineValue;
+            if (i + 1 >= args.size()) return CommandLineError{fmt::format("{} needs {}", arg, what)};
+            return args[++i];
+        };
+        auto flag = [&](bool& target) -> std::optional<CommandLineError> {
+            if (inlineValue) return CommandLineError{fmt::format("{} takes no value", arg)};
+            target = true;
+            return std::nullopt;
+        };
+
+        std::optional<CommandLineError> error;
+        if (arg == "--help" || arg == "-h") {
+            error = flag(options.help);
+        } else if (arg == "--version") {
+            error = flag(options.version);
+        } else if (arg == "--headless") {
+            error = flag(options.headless);
+        } else if (arg == "--data-dir" || arg == "--assets" || arg == "--screenshot") {
+            auto value = takeValue(arg == "--screenshot" ? "a file name" : "a folder");
+            if (auto* e = std::get_if<CommandLineError>(&value)) return *e;
+            const auto text = std::get<std::string_view>(value);
+            if (text.empty()) return CommandLineError{fmt::format("{} needs a non-empty value", arg)};
+            auto& target = arg == "--data-dir" ? options.dataDir
+                           : arg == "--assets" ? options.assetsDir
+                                               : options.screenshot;
+            target = std::string(text);
+        } else if (arg == "--frames") {
+            auto value = takeValue("a number of frames");
+            if (auto* e = std::get_if<CommandLineError>(&value)) return *e;
+            const auto text = std::get<std::string_view>(value);
+            const auto frames = ParseNumber<std::int64_t>(text);
+            if (!frames || *frames < 1) {
+                return CommandLineError{fmt::format("--frames needs a whole number of at least 1, not \"{}\"", text)};
+            }
+            options.frames = *frames;
+        } else if (arg == "--seed") {
+            auto value = takeValue("a number");
+            if (auto* e = std::get_if<CommandLineError>(&value)) return *e;
+            const auto text = std::get<std::string_view>(value);
+            const auto seed = ParseNumber<std::uint64_t>(text);
+            if (!seed) return CommandLineError{fmt::format("--seed needs a whole number from 0 up, not \"{}\"", text)};
+            options.seed = *seed;
+        } else {
+            return CommandLineError{fmt::format("unknown argument \"{}\"", args[i])};
+        }
+        if (error) return *error;
+    }
+    if (options.screenshot && !options.frames) {
+        return CommandLineError{"--screenshot needs --frames N (the picture is taken after the last frame)"};
+    }
+    return options;
+}
+
+std::string CommandLine::Usage(std::string_view program) {
+    return fmt::format(
+        "Usage: {} [options]\n"
+        "Decant: sort the coloured liquids until every bottle holds one colour.\n"
+        "\n"
+        "Options:\n"
+        "  -h, --help           show this help and exit\n"
+        "      --version        print the version and exit\n"
+        "      --data-dir DIR   keep the save file and preferences in DIR\n"
+        "                       (default: $XDG_DATA_HOME/decant, or ~/.local/share/decant)\n"
+        "      --assets DIR     read the game's assets from DIR (default: the built-in folder)\n"
+        "      --headless       run without a window or sound, at full speed\n"
+        "      --frames N       run N frames, then exit\n"
+        "      --screenshot F   after the last frame, save the picture to the PNG file F\n"
+        "                       (needs --frames)\n"
+        "      --seed N         seed every random source, so the run can be repeated\n"
+        "\n"
+        "Exit status: 0 on success, 1 when the game could not start, 2 for a bad command line.\n",
+        program);
+}
+
+} // namespace decant

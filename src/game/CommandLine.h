@@ -1,0 +1,36 @@
+#pragma once
+// The program's command line. Parse() never exits or prints: it returns the options or a message
+// saying what is wrong, and main() decides (usage errors exit with code 2).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace decant {
+
+struct CommandLineOptions {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> assetsDir;
+    std::optional<std::int64_t> frames;  // run this many frames, then exit
+    std::optional<std::string> screenshot;  // PNG written after the last frame
+    std::optional<std::uint64_t> seed;
+};
+
+struct CommandLineError {
+    std::string message;
+};
+
+class CommandLine {
+public:
+    static std::variant<CommandLineOptions, CommandLineError> Parse(const std::vector<std::string_view>& args);
+    static std::variant<CommandLineOptions, CommandLineError> Parse(int argc, const char* const* argv);
+    static std::string Usage(std::string_view program);
+};
+
+} // namespace decant
