@@ -8,6 +8,7 @@
 // - A callback subscribed with an owner is skipped once its owner is destroyed, even in the middle
 //   of a Raise() (calling into a destroyed object would be a crash).
 // - Raising is re-entrant: a callback may raise the same event again.
+// - RaiseWhile() lets the raiser stop before the remaining callbacks (see there).
 
 #include "engine/core/Object.h"
 
@@ -36,11 +37,17 @@ public:
     }
     void Clear() { _entries.clear(); }
 
-    void Raise(Args... args) const {
+    void Raise(Args... args) const { RaiseWhile([] { return true; }, args...); }
+
+    // Raise() that asks keepRaising() before each callback and stops at the first "no"; for an
+    // owner whose raise may be overtaken by a nested one and must not hand stale values on.
+    template <typename KeepRaising>
+    void RaiseWhile(KeepRaising&& keepRaising, Args... args) const {
         if (_entries.empty()) return;
         // The snapshot keeps each callback alive even if it is unsubscribed while it runs.
         const std::vector<std::shared_ptr<Entry>> snapshot = _entries;
         for (const auto& entry : snapshot) {
+            if (!keepRaising()) return;
             if (entry->owner && !entry->owner->alive) continue;
             entry->callback(args...);
         }
