@@ -71,11 +71,14 @@ float Random::Range(float minInclusive, float maxInclusive) {
 double Random::NextDouble() { return static_cast<double>(NextU64() >> 11) * 0x1.0p-53; }
 
 void Random::SetProcessSeed(std::uint64_t seed) {
+    // Made first: creating Shared() draws a seed, which must not come from the new sequence only
+    // on the first call, or equal seeds would give different sources within one process.
+    Random& shared = Shared();
     {
         std::lock_guard lock(Seeds().mutex);
         Seeds().state = seed;
     }
-    Shared().Seed(Seeds().Next());
+    shared.Seed(Seeds().Next());
 }
 
 Random& Random::Shared() {
