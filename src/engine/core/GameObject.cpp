@@ -45,7 +45,11 @@ void GameObject::RefreshActiveInHierarchy() {
 }
 
 void GameObject::OnBecameActive() {
-    if (_scene->_batchDepth > 0) return;  // the batch wakes them when it closes
+    if (_scene->_batchDepth > 0) {
+        // The batch wakes them when it closes, if the object is still active then.
+        for (auto& c : _components) _scene->_pendingAwake.push_back(c.get());
+        return;
+    }
     const std::size_t count = _components.size();
     for (std::size_t i = 0; i < count && _activeInHierarchy; ++i) _components[i]->CallAwakeAndEnable();
 }

@@ -70,7 +70,7 @@ struct Quat {
 
     static constexpr Quat Identity() { return {0, 0, 0, 1}; }
     static Quat AngleAxis(float degrees, Vec3 axis);
-    // Unity-style Euler angles: rotation about z, then x, then y (applied in that order).
+    // Euler angles: rotation about z, then x, then y (applied in that order).
     static Quat Euler(Vec3 degrees);
     static Quat Euler(float x, float y, float z) { return Euler({x, y, z}); }
 

@@ -8,6 +8,9 @@ namespace engine {
 namespace {
 thread_local const RoutineClock* gCurrentClock = nullptr;
 const RoutineClock kIdleClock{};
+// Frame times are floats summed into a double, so three 0.1 s frames fall a hair short of a 0.3 s
+// wait; forgive far less than any frame lasts.
+constexpr double kTimeTolerance = 1e-5;
 } // namespace
 
 const RoutineClock& RoutineClock::Current() { return gCurrentClock ? *gCurrentClock : kIdleClock; }
@@ -21,8 +24,8 @@ bool Routine::Wait::IsReady(const RoutineClock& clock, RoutinePhase phase) const
     if (setFrame >= clock.frame) return false;
     switch (kind) {
     case Kind::NextFrame: return true;
-    case Kind::GameSeconds: return clock.time >= target;
-    case Kind::RealSeconds: return clock.realtime >= target;
+    case Kind::GameSeconds: return clock.time >= target - kTimeTolerance;
+    case Kind::RealSeconds: return clock.realtime >= target - kTimeTolerance;
     case Kind::Until: return !condition || condition();
     case Kind::None: return true;
     case Kind::EndOfFrame:

@@ -13,7 +13,8 @@
 //   (and so before StartRoutine) returns.
 // - Every wait yields at least one frame. NextFrame, WaitSeconds, WaitRealtime and WaitUntil are
 //   tested in the routine phase of later frames (after every Update, before LateUpdate); a wait of
-//   zero or fewer seconds resumes in the very next frame. WaitUntil tests its condition once per
+//   zero or fewer seconds resumes in the very next frame; a timed wait ends once its clock is within
+//   10 microseconds of the target (frame times are floats). WaitUntil tests its condition once per
 //   frame from the next frame on. EndOfFrame resumes after this frame is drawn (or the next frame's,
 //   when set during the end-of-frame phase itself).
 // - Awaiting a nested routine runs it to its end; its first step has already run when the call
@@ -36,7 +37,8 @@ struct RoutineClock {
     double time = 0.0;
     double realtime = 0.0;
 
-    // The clock of the scene most recently made on this thread (waits made without one count from 0).
+    // The clock of the scene most recently made or stepped on this thread; when that scene goes, the
+    // newest remaining one's (waits made with no scene alive count from 0).
     static const RoutineClock& Current();
     static void SetCurrent(const RoutineClock* clock);
 };

@@ -6,8 +6,16 @@
 #include <algorithm>
 
 namespace engine {
+namespace {
+// The clocks of this thread's live scenes, oldest first: when the current one goes, the newest
+// remaining one takes over, whatever order the scenes go in.
+thread_local std::vector<const RoutineClock*> gLiveClocks;
+} // namespace
 
-Scene::Scene() : _previousClock(&RoutineClock::Current()) { RoutineClock::SetCurrent(&_clock); }
+Scene::Scene() {
+    gLiveClocks.push_back(&_clock);
+    RoutineClock::SetCurrent(&_clock);
+}
 
 Scene::~Scene() {
     // Routine frames may hold references into objects: end them first, then run the usual
@@ -18,7 +26,8 @@ Scene::~Scene() {
     FreeDestroyed();
     _routines.Clear();
     _objects.clear();
-    if (&RoutineClock::Current() == &_clock) RoutineClock::SetCurrent(_previousClock);
+    std::erase(gLiveClocks, &_clock);
+    if (&RoutineClock::Current() == &_clock) RoutineClock::SetCurrent(gLiveClocks.empty() ? nullptr : gLiveClocks.back());
 }
 
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
@@ -32,6 +41,8 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
     } else {
         _roots.push_back(&ref._transform);
     }
+    // A child lives as long as its parent; left alive it would outlive the parent's memory.
+    if (parent && !parent->gameObject().IsAlive()) Destroy(ref);
     return ref;
 }
 
@@ -66,13 +77,13 @@ void Scene::OnComponentAdded(Component& component) {
 
 void Scene::MarkDestroyed(GameObject& object) {
     if (!object.IsAlive()) return;
-    for (auto& c : object._components) {
-        c->CallDisable();
-        c->StopAllRoutines();
-    }
+    for (auto& c : object._components) c->CallDisable();
+    // Only after every OnDisable: one of them may start a routine on a sibling.
+    for (auto& c : object._components) c->StopAllRoutines();
     for (auto& c : object._components) c->MarkDestroyed();
     object.MarkDestroyed();
-    for (Transform* child : object._transform._children) MarkDestroyed(child->gameObject());
+    const std::vector<Transform*> children = object._transform._children;  // hooks may reparent
+    for (Transform* child : children) MarkDestroyed(child->gameObject());
 }
 
 void Scene::Destroy(GameObject& object) {
@@ -199,14 +210,19 @@ void Scene::FreeDestroyed() {
         _hasDestroyed = false;
         std::vector<Component*> components;
         components.swap(_destroyedComponents);
+        // Only the objects dead before the hooks run are freed in this pass: one destroyed by an
+        // OnDestroy gets its own OnDestroy in the next pass.
+        std::vector<GameObject*> dying;
+        for (const auto& object : _objects) {
+            if (!object->IsAlive()) dying.push_back(object.get());
+        }
         for (Component* c : components) {
             if (!c->_awoken) continue;
             c->_awoken = false;  // OnDestroy runs once
             c->OnDestroy();
         }
-        for (std::size_t i = 0; i < _objects.size(); ++i) {
-            GameObject& object = *_objects[i];
-            if (object.IsAlive()) continue;
+        for (GameObject* dead : dying) {
+            GameObject& object = *dead;
             for (std::size_t k = 0; k < object._components.size(); ++k) {
                 Component& c = *object._components[k];
                 if (!c._awoken) continue;
@@ -220,13 +236,15 @@ void Scene::FreeDestroyed() {
             if (!owner.IsAlive()) continue;
             std::erase_if(owner._components, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
-        // Unlink dead objects from their parents and the root list, then free them.
-        std::erase_if(_roots, [](Transform* t) { return !t->gameObject().IsAlive(); });
+        // Unlink the dying from the root list and from every parent that stays, then free them.
+        std::sort(dying.begin(), dying.end());
+        auto isDying = [&dying](const GameObject* o) { return std::binary_search(dying.begin(), dying.end(), o); };
+        std::erase_if(_roots, [&](Transform* t) { return isDying(&t->gameObject()); });
         for (auto& object : _objects) {
-            if (!object->IsAlive()) continue;
-            std::erase_if(object->_transform._children, [](Transform* t) { return !t->gameObject().IsAlive(); });
+            if (isDying(object.get())) continue;
+            std::erase_if(object->_transform._children, [&](Transform* t) { return isDying(&t->gameObject()); });
         }
-        std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return !o->IsAlive(); });
+        std::erase_if(_objects, [&](const std::unique_ptr<GameObject>& o) { return isDying(o.get()); });
     }
 }
 

@@ -42,6 +42,7 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
+    // Made below a destroyed parent, the object is destroyed with it at once.
     GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
     GameObject& Instantiate(const Prefab& prefab, Transform* parent = nullptr);
     template <typename T>
@@ -120,7 +121,6 @@ private:
     int _batchDepth = 0;
     Time _time;
     RoutineClock _clock;
-    const RoutineClock* _previousClock = nullptr;
     RoutineRunner _routines;
     FrameHooks* _hooks = nullptr;
     bool _paused = false;

@@ -40,6 +40,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                        safeDiv(worldScale.z, parentScale.z)};
     }
     gameObject().RefreshActiveInHierarchy();
+    // A child lives as long as its parent; left alive it would outlive the parent's memory.
+    if (parent && !parent->gameObject().IsAlive()) gameObject().scene().Destroy(gameObject());
 }
 
 Transform& Transform::Root() {

@@ -21,7 +21,8 @@ public:
 
     // Hierarchy.
     Transform* Parent() const { return _parent; }
-    // With worldPositionStays the object keeps its place, rotation and scale on screen.
+    // With worldPositionStays the object keeps its place, rotation and scale on screen. Moved below a
+    // destroyed parent, the object is destroyed with it.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     Transform& Root();
     int ChildCount() const { return static_cast<int>(_children.size()); }
