@@ -1,0 +1,49 @@
+#pragma once
+// What draws a frame: the GLES backend on a window, or the null backend that only records. The scene
+// renderer calls, once per frame and in this order:
+//   BeginFrame()                 the target is the game area inside the letterbox; bars go black
+//   Clear(colour) / Draw(...)    any number, per camera; commands arrive already sorted
+//   EndFrame()                   everything queued is drawn
+// ReadPixels() may be called after EndFrame (and before the host swaps) to see the frame as drawn.
+// GPU copies of textures, meshes and shaders are made lazily by the backend and freed with the asset.
+
+#include "engine/core/Math.h"
+#include "engine/render/Image.h"
+#include "engine/render/ScreenSize.h"
+
+#include <optional>
+#include <span>
+
+namespace engine {
+
+struct DrawCommand;
+
+// Counts for the current (or last finished) frame; reset by BeginFrame.
+struct RenderStats {
+    int commands = 0;       // draw commands received
+    int drawCalls = 0;      // device draw calls issued (sprites that batch share one)
+    int textureUploads = 0; // textures whose texels were sent to the device
+    int meshUploads = 0;    // meshes whose vertices were sent to the device
+    int skipped = 0;        // commands that could not be drawn (bad mesh, missing shader)
+};
+
+class IRenderBackend {
+public:
+    virtual ~IRenderBackend() = default;
+
+    virtual void BeginFrame() = 0;
+    // Fills the game area.
+    virtual void Clear(Color color) = 0;
+    // Draws in the given order with one world-to-clip matrix.
+    virtual void Draw(std::span<const DrawCommand> commands, const Mat4& viewProjection) = 0;
+    virtual void EndFrame() = 0;
+
+    // The game area in device pixels (the design area inside the letterbox).
+    virtual ScreenSize GameAreaSize() const = 0;
+    // The game area as drawn, bottom row first, straight alpha; logs and returns nothing on failure.
+    virtual std::optional<Image> ReadPixels() = 0;
+
+    virtual const RenderStats& Stats() const = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,327 @@
+#include "engine/render/gles/GlesRenderBackend.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/DrawCommand.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Shader.h"
+#include "engine/render/ShaderLibrary.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/gles/GlesMeshBuffer.h"
+#include "engine/render/gles/GlesProgram.h"
+#include "engine/render/gles/GlesTexture.h"
+#include "engine/render/gles/Window.h"
+
+#include <utility>
+
+namespace engine {
+namespace {
+
+const int kMainTexId = Shader::PropertyToID("_MainTex");
+const int kColorId = Shader::PropertyToID("_Color");
+
+void SetUniform(const GlesProgram::Uniform& uniform, const PropertyValue* value) {
+    Vec4 v{};
+    if (!value) {
+        // Tints default to white so a material that never sets one draws its texture as is.
+        if (uniform.propertyId == kColorId)
+            v = {1, 1, 1, 1};
+    } else if (const float* f = std::get_if<float>(value)) {
+        v = {*f, *f, *f, *f};
+    } else if (const Vec4* vector = std::get_if<Vec4>(value)) {
+        v = *vector;
+    } else if (const Color* c = std::get_if<Color>(value)) {
+        v = {c->r, c->g, c->b, c->a};
+    }
+    switch (uniform.type) {
+    case GL_FLOAT:
+        glUniform1f(uniform.location, v.x);
+        break;
+    case GL_FLOAT_VEC2:
+        glUniform2f(uniform.location, v.x, v.y);
+        break;
+    case GL_FLOAT_VEC3:
+        glUniform3f(uniform.location, v.x, v.y, v.z);
+        break;
+    case GL_FLOAT_VEC4:
+        glUniform4f(uniform.location, v.x, v.y, v.z, v.w);
+        break;
+    case GL_INT:
+    case GL_BOOL:
+        glUniform1i(uniform.location, static_cast<GLint>(v.x));
+        break;
+    default:
+        break;
+    }
+}
+
+const Texture2D* TextureOf(const PropertyValue* value) {
+    if (!value)
+        return nullptr;
+    if (const auto* texture = std::get_if<std::shared_ptr<Texture2D>>(value))
+        return texture->get();
+    return nullptr;
+}
+
+bool SameProperties(const PropertyBlock* a, const PropertyBlock* b) {
+    if (a == b)
+        return true;
+    if (!a || !b)
+        return false;
+    return *a == *b;
+}
+
+} // namespace
+
+GlesRenderBackend::GlesRenderBackend(Window& window, ShaderLibrary& shaders)
+    : _window(window), _device(std::make_shared<GlesDevice>()),
+      _spriteMaterial(shaders.CreateMaterial("sprite")), _meshMaterial(shaders.CreateMaterial("color")) {
+    _window.MakeCurrent();
+
+    glGenTextures(1, &_whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, _whiteTexture);
+    const Color32 white{255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    _device->Track(GlesObjectKind::Texture, _whiteTexture);
+
+    // Every batch uses the same quad pattern, so the indices are written once.
+    std::vector<std::uint16_t> indices;
+    indices.reserve(static_cast<std::size_t>(kMaxSpritesPerBatch) * 6);
+    for (int quad = 0; quad < kMaxSpritesPerBatch; ++quad) {
+        const auto first = static_cast<std::uint16_t>(quad * 4);
+        for (const int corner : {0, 1, 2, 2, 3, 0})
+            indices.push_back(static_cast<std::uint16_t>(first + corner));
+    }
+    glGenVertexArrays(1, &_spriteArray);
+    glGenBuffers(1, &_spriteVertices);
+    glGenBuffers(1, &_spriteIndices);
+    _device->Track(GlesObjectKind::VertexArray, _spriteArray);
+    _device->Track(GlesObjectKind::Buffer, _spriteVertices);
+    _device->Track(GlesObjectKind::Buffer, _spriteIndices);
+    glBindVertexArray(_spriteArray);
+    glBindBuffer(GL_ARRAY_BUFFER, _spriteVertices);
+    SetGlesVertexLayout();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _spriteIndices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    _staging.reserve(static_cast<std::size_t>(kMaxSpritesPerBatch) * 4);
+}
+
+GlesRenderBackend::~GlesRenderBackend() {
+    _window.MakeCurrent();
+    // Assets that outlive the backend keep a GPU copy that now frees nothing: it is deleted here.
+    _device->DeleteAll();
+}
+
+void GlesRenderBackend::BeginFrame() {
+    _window.MakeCurrent();
+    _device->DeleteReleased();
+    _stats = {};
+    _blend = -1;
+    const ScreenSize drawable = _window.DrawableSize();
+    const PixelRect area = _window.Viewport();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glViewport(0, 0, drawable.width, drawable.height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glViewport(area.x, area.y, area.width, area.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.x, area.y, area.width, area.height);
+}
+
+void GlesRenderBackend::Clear(Color color) {
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+const Material* GlesRenderBackend::MaterialFor(const DrawCommand& command) const {
+    if (command.material)
+        return command.material;
+    return command.mesh ? _meshMaterial.get() : _spriteMaterial.get();
+}
+
+GlesProgram* GlesRenderBackend::ProgramFor(const Material& material) {
+    const Shader* shader = material.GetShader().get();
+    if (!shader)
+        return nullptr;
+    return GlesProgram::Prepare(*shader, _device);
+}
+
+bool GlesRenderBackend::Batches(const BatchState& state, const DrawCommand& command,
+                                const Material& material) const {
+    return state.material == &material && state.texture == command.texture &&
+           SameProperties(state.properties, command.properties);
+}
+
+void GlesRenderBackend::Draw(std::span<const DrawCommand> commands, const Mat4& viewProjection) {
+    _viewProjection = viewProjection;
+    _stats.commands += static_cast<int>(commands.size());
+    for (const DrawCommand& command : commands) {
+        const Material* material = MaterialFor(command);
+        GlesProgram* program = material ? ProgramFor(*material) : nullptr;
+        if (!program || (!command.sprite && !command.mesh)) {
+            ++_stats.skipped;
+            continue;
+        }
+        if (command.mesh) {
+            FlushSprites();
+            DrawMesh(command, *material, *program);
+            continue;
+        }
+        if (!_staging.empty() && !Batches(_batch, command, *material))
+            FlushSprites();
+        if (_staging.empty())
+            _batch = {program, material, command.texture, command.properties};
+        AppendSprite(command);
+        if (_staging.size() >= static_cast<std::size_t>(kMaxSpritesPerBatch) * 4)
+            FlushSprites();
+    }
+    FlushSprites();
+}
+
+void GlesRenderBackend::AppendSprite(const DrawCommand& command) {
+    const Sprite& sprite = *command.sprite;
+    const Vec2 lo = sprite.LocalMin();
+    const Vec2 hi = sprite.LocalMax();
+    Vec2 uvLo = sprite.UvMin();
+    Vec2 uvHi = sprite.UvMax();
+    if (command.flipX)
+        std::swap(uvLo.x, uvHi.x);
+    if (command.flipY)
+        std::swap(uvLo.y, uvHi.y);
+    const Color32 c = ToColor32(command.color);
+    const float* m = command.world.m;
+    // Sprites are flat: z = 0 in local space, so only the x, y and translation columns matter.
+    const auto corner = [&](float x, float y, float u, float v) {
+        _staging.push_back({m[0] * x + m[4] * y + m[12], m[1] * x + m[5] * y + m[13],
+                            m[2] * x + m[6] * y + m[14], u, v, c.r, c.g, c.b, c.a});
+    };
+    corner(lo.x, lo.y, uvLo.x, uvLo.y);
+    corner(hi.x, lo.y, uvHi.x, uvLo.y);
+    corner(hi.x, hi.y, uvHi.x, uvHi.y);
+    corner(lo.x, hi.y, uvLo.x, uvHi.y);
+}
+
+void GlesRenderBackend::FlushSprites() {
+    if (_staging.empty())
+        return;
+    Use(*_batch.program, *_batch.material, _batch.properties, _batch.texture, Mat4::Identity());
+    glBindVertexArray(_spriteArray);
+    glBindBuffer(GL_ARRAY_BUFFER, _spriteVertices);
+    // A fresh allocation each batch lets the driver keep drawing from the previous one.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_staging.size() * sizeof(GlesVertex)),
+                 _staging.data(), GL_STREAM_DRAW);
+    const auto quads = static_cast<GLsizei>(_staging.size() / 4);
+    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
+    ++_stats.drawCalls;
+    _staging.clear();
+    _batch = {};
+}
+
+void GlesRenderBackend::DrawMesh(const DrawCommand& command, const Material& material, GlesProgram& program) {
+    Use(program, material, command.properties, nullptr, command.world);
+    GlesMeshBuffer* buffer = GlesMeshBuffer::Prepare(*command.mesh, _device, _stats);
+    if (!buffer) {
+        ++_stats.skipped;
+        return;
+    }
+    glDrawElements(GL_TRIANGLES, buffer->IndexCount(), GL_UNSIGNED_INT, nullptr);
+    ++_stats.drawCalls;
+}
+
+GLuint GlesRenderBackend::TextureName(const Texture2D* texture) {
+    if (!texture)
+        return _whiteTexture;
+    const GLuint name = GlesTexture::Prepare(*texture, _device, _stats);
+    return name != 0 ? name : _whiteTexture;
+}
+
+void GlesRenderBackend::Use(GlesProgram& program, const Material& material, const PropertyBlock* properties,
+                            const Texture2D* mainTexture, const Mat4& model) {
+    glUseProgram(program.Name());
+    SetBlend(material.Blend());
+    if (program.ViewProjectionLocation() >= 0) {
+        glUniformMatrix4fv(program.ViewProjectionLocation(), 1, GL_FALSE, _viewProjection.m);
+    }
+    if (program.ModelLocation() >= 0)
+        glUniformMatrix4fv(program.ModelLocation(), 1, GL_FALSE, model.m);
+    // Block first, then (for the main texture) the sprite's, then the material, then the defaults.
+    for (const GlesProgram::Uniform& uniform : program.Uniforms()) {
+        const PropertyValue* value = properties ? properties->Find(uniform.propertyId) : nullptr;
+        if (uniform.type == GL_SAMPLER_2D) {
+            const Texture2D* texture = TextureOf(value);
+            if (!texture && uniform.propertyId == kMainTexId)
+                texture = mainTexture;
+            if (!texture)
+                texture = TextureOf(material.Values().Find(uniform.propertyId));
+            const GLuint name = TextureName(texture);
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(uniform.textureUnit));
+            glBindTexture(GL_TEXTURE_2D, name);
+            continue;
+        }
+        if (!value)
+            value = material.Values().Find(uniform.propertyId);
+        SetUniform(uniform, value);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlesRenderBackend::SetBlend(BlendMode mode) {
+    if (_blend == static_cast<int>(mode))
+        return;
+    _blend = static_cast<int>(mode);
+    switch (mode) {
+    case BlendMode::Alpha:
+        glEnable(GL_BLEND);
+        // Straight alpha for colour; alpha itself accumulates coverage.
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case BlendMode::Additive:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        break;
+    case BlendMode::Opaque:
+        glDisable(GL_BLEND);
+        break;
+    }
+}
+
+void GlesRenderBackend::EndFrame() {
+    FlushSprites();
+    glBindVertexArray(0);
+}
+
+ScreenSize GlesRenderBackend::GameAreaSize() const {
+    const PixelRect area = _window.Viewport();
+    return {area.width, area.height};
+}
+
+std::optional<Image> GlesRenderBackend::ReadPixels() {
+    const PixelRect area = _window.Viewport();
+    if (area.IsEmpty()) {
+        Log::Error("GlesRenderBackend", "Cannot read pixels: the window has no drawable area");
+        return std::nullopt;
+    }
+    _window.MakeCurrent();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    Image image(area.width, area.height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(area.x, area.y, area.width, area.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.MutablePixels().data());
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        Log::Error("GlesRenderBackend", "Cannot read pixels: GL error 0x{0:x}", error);
+        return std::nullopt;
+    }
+    return image;
+}
+
+} // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+// Draws with OpenGL ES 3.0 into a Window's game area. Consecutive sprites that share material,
+// texture, blend mode and property values go out as one draw call; meshes draw one call each.
+// Colours are straight alpha: the Alpha blend mode composites src * a + dst * (1 - a), and the
+// frame's alpha channel accumulates coverage, so read-back pixels are straight alpha too.
+//
+// Renderers without a material use the "sprite" (textured) or "color" (untextured) shader of the
+// library. Create, use and destroy the backend on the main thread, before the window goes.
+
+#include "engine/render/IRenderBackend.h"
+#include "engine/render/gles/GlesDevice.h"
+#include "engine/render/gles/GlesVertex.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class GlesProgram;
+class Material;
+class PropertyBlock;
+class ShaderLibrary;
+class Texture2D;
+class Window;
+enum class BlendMode;
+
+class GlesRenderBackend : public IRenderBackend {
+public:
+    GlesRenderBackend(Window& window, ShaderLibrary& shaders);
+    ~GlesRenderBackend() override;
+    GlesRenderBackend(const GlesRenderBackend&) = delete;
+    GlesRenderBackend& operator=(const GlesRenderBackend&) = delete;
+
+    void BeginFrame() override;
+    void Clear(Color color) override;
+    void Draw(std::span<const DrawCommand> commands, const Mat4& viewProjection) override;
+    void EndFrame() override;
+
+    ScreenSize GameAreaSize() const override;
+    std::optional<Image> ReadPixels() override;
+    const RenderStats& Stats() const override { return _stats; }
+
+    // Most sprites one draw call carries; longer runs are split.
+    static constexpr int kMaxSpritesPerBatch = 4096;
+
+private:
+    struct BatchState {
+        GlesProgram* program = nullptr;
+        const Material* material = nullptr;
+        const Texture2D* texture = nullptr;
+        const PropertyBlock* properties = nullptr;
+    };
+
+    const Material* MaterialFor(const DrawCommand& command) const;
+    GlesProgram* ProgramFor(const Material& material);
+    bool Batches(const BatchState& state, const DrawCommand& command, const Material& material) const;
+    void AppendSprite(const DrawCommand& command);
+    void FlushSprites();
+    void DrawMesh(const DrawCommand& command, const Material& material, GlesProgram& program);
+    void Use(GlesProgram& program, const Material& material, const PropertyBlock* properties,
+             const Texture2D* mainTexture, const Mat4& model);
+    void SetBlend(BlendMode mode);
+    GLuint TextureName(const Texture2D* texture);
+
+    Window& _window;
+    std::shared_ptr<GlesDevice> _device;
+    std::shared_ptr<Material> _spriteMaterial;
+    std::shared_ptr<Material> _meshMaterial;
+    GLuint _whiteTexture = 0;
+    GLuint _spriteArray = 0;
+    GLuint _spriteVertices = 0;
+    GLuint _spriteIndices = 0;
+    std::vector<GlesVertex> _staging;
+    BatchState _batch;
+    Mat4 _viewProjection;
+    int _blend = -1; // the BlendMode last set, -1 before any
+    RenderStats _stats;
+};
+
+} // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// The one vertex layout of sprites and meshes, and the attribute slots every shader is linked with.
+
+#include <GLES3/gl3.h>
+#include <cstddef>
+#include <cstdint>
+
+namespace engine {
+
+struct GlesVertex {
+    float x, y, z;
+    float u, v;
+    std::uint8_t r, g, b, a;
+};
+static_assert(sizeof(GlesVertex) == 24, "GlesVertex must be tightly packed");
+
+inline constexpr GLuint kPositionAttribute = 0;
+inline constexpr GLuint kUvAttribute = 1;
+inline constexpr GLuint kColorAttribute = 2;
+
+// Describes GlesVertex to the bound vertex array for the bound GL_ARRAY_BUFFER.
+inline void SetGlesVertexLayout() {
+    const auto stride = static_cast<GLsizei>(sizeof(GlesVertex));
+    glEnableVertexAttribArray(kPositionAttribute);
+    glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(GlesVertex, x)));
+    glEnableVertexAttribArray(kUvAttribute);
+    glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(GlesVertex, u)));
+    glEnableVertexAttribArray(kColorAttribute);
+    glVertexAttribPointer(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(GlesVertex, r)));
+}
+
+} // namespace engine

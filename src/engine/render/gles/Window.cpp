@@ -1,0 +1,149 @@
+#include "engine/render/gles/Window.h"
+
+#include "engine/core/Log.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace engine {
+namespace {
+
+// Keeps the requested shape but fits inside the display's usable area, leaving room for decorations.
+ScreenSize FitToDisplay(ScreenSize wanted) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return wanted;
+    constexpr float kUsableShare = 0.9f;
+    const float scale =
+        std::min({1.0f, kUsableShare * static_cast<float>(usable.w) / static_cast<float>(wanted.width),
+                  kUsableShare * static_cast<float>(usable.h) / static_cast<float>(wanted.height)});
+    return {std::max(1, static_cast<int>(std::lround(wanted.width * scale))),
+            std::max(1, static_cast<int>(std::lround(wanted.height * scale)))};
+}
+
+std::unique_ptr<Window> Fail(std::string reason, std::string* error) {
+    Log::Error("Window", "{0}", reason);
+    if (error)
+        *error = std::move(reason);
+    return nullptr;
+}
+
+const char* GlString(GLenum name) {
+    const auto* text = reinterpret_cast<const char*>(glGetString(name));
+    return text ? text : "?";
+}
+
+} // namespace
+
+std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return Fail(std::string("Cannot start SDL video: ") + SDL_GetError(), error);
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string driverName = driver ? driver : "none";
+
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // 2D: drawing order does the depth
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    // Hidden windows draw for tests and tools, where the display's size means nothing.
+    const ScreenSize size = settings.hidden ? settings.size : FitToDisplay(settings.size);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
+    if (!window) {
+        std::string reason = "Cannot create a window (video driver '" + driverName + "'): " + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return Fail(std::move(reason), error);
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        std::string reason =
+            "Cannot create an OpenGL ES 3.0 context (video driver '" + driverName + "'): " + SDL_GetError();
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return Fail(std::move(reason), error);
+    }
+    SDL_GL_MakeCurrent(window, context);
+    GLint major = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    if (major < 3) {
+        std::string reason = std::string("The OpenGL ES context is too old: ") + GlString(GL_VERSION);
+        SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return Fail(std::move(reason), error);
+    }
+
+    std::unique_ptr<Window> result(new Window(window, context, settings.designSize));
+    result->_contextDescription = std::string(GlString(GL_VERSION)) + " (" + GlString(GL_RENDERER) +
+                                  ", video driver " + driverName + ")";
+    result->SetVSync(settings.vsync);
+    result->OnResized();
+    return result;
+}
+
+Window::Window(SDL_Window* window, void* context, ScreenSize designSize)
+    : _window(window), _context(context), _letterbox(designSize) {
+}
+
+Window::~Window() {
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::OnResized() {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(_window, &width, &height);
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(_window, &drawableWidth, &drawableHeight);
+    _letterbox.Update({width, height}, {drawableWidth, drawableHeight});
+}
+
+void Window::SetSize(ScreenSize size) {
+    SDL_SetWindowSize(_window, size.width, size.height);
+    OnResized();
+}
+
+bool Window::SetVSync(bool enabled) {
+    MakeCurrent();
+    if (SDL_GL_SetSwapInterval(enabled ? 1 : 0) != 0) {
+        Log::Warning("Window", "Cannot turn vertical sync {0}: {1}", enabled ? "on" : "off", SDL_GetError());
+        return false;
+    }
+    _vsync = enabled;
+    return true;
+}
+
+void Window::SetTitle(std::string_view title) {
+    SDL_SetWindowTitle(_window, std::string(title).c_str());
+}
+
+void Window::MakeCurrent() const {
+    SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
+}
+
+void Window::Swap() {
+    SDL_GL_SwapWindow(_window);
+}
+
+std::uint32_t Window::Id() const {
+    return SDL_GetWindowID(_window);
+}
+
+} // namespace engine

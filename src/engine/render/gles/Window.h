@@ -1,0 +1,82 @@
+#pragma once
+// The game's SDL2 window with an OpenGL ES 3.0 context, resizable and hi-DPI aware. The design
+// screen is letterboxed into the drawable area; screen points (design pixels, origin bottom-left)
+// convert to and from window points (as SDL mouse events give them).
+//
+// The window never reads SDL events: the host owns the event loop and calls OnResized() when SDL
+// reports SDL_WINDOWEVENT_SIZE_CHANGED (or any other time it wants the sizes re-read). Create it and
+// use it on the main thread; destroy every GlesRenderBackend on it first.
+
+#include "engine/core/Math.h"
+#include "engine/render/Letterbox.h"
+#include "engine/render/ScreenSize.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowSettings {
+    static constexpr ScreenSize kDefaultSize{540, 960};
+
+    std::string title = "Decant";
+    // In window units; a shown window is shrunk to fit the display's usable area, keeping its shape.
+    ScreenSize size = kDefaultSize;
+    bool vsync = true;
+    // Hidden windows still render (tests, benchmarks, capture tools).
+    bool hidden = false;
+    ScreenSize designSize = kDesignScreenSize;
+};
+
+class Window {
+public:
+    // Starts SDL's video subsystem if needed. On failure logs the reason, stores it in *error when
+    // given, and returns nullptr.
+    static std::unique_ptr<Window> Create(const WindowSettings& settings, std::string* error = nullptr);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Re-reads the window and drawable sizes and refits the letterbox.
+    void OnResized();
+    // Asks SDL for a new size (window units), then refits.
+    void SetSize(ScreenSize size);
+    ScreenSize Size() const { return _letterbox.WindowSize(); }
+    ScreenSize DrawableSize() const { return _letterbox.DrawableSize(); }
+
+    const Letterbox& GetLetterbox() const { return _letterbox; }
+    // The game area in drawable pixels, bottom-left origin.
+    PixelRect Viewport() const { return _letterbox.Viewport(); }
+    Vec2 WindowToScreenPoint(Vec2 window) const { return _letterbox.WindowToScreenPoint(window); }
+    Vec2 ScreenToWindowPoint(Vec2 screen) const { return _letterbox.ScreenToWindowPoint(screen); }
+
+    // False (with a warning) when the driver refuses; the setting is then unknown.
+    bool SetVSync(bool enabled);
+    bool VSync() const { return _vsync; }
+    void SetTitle(std::string_view title);
+
+    void MakeCurrent() const;
+    // Shows the frame drawn since the last swap.
+    void Swap();
+
+    SDL_Window* NativeHandle() const { return _window; }
+    // SDL's id of the window, to match against event.window.windowID.
+    std::uint32_t Id() const;
+    // GL version and renderer strings, for the start-up log.
+    const std::string& ContextDescription() const { return _contextDescription; }
+
+private:
+    Window(SDL_Window* window, void* context, ScreenSize designSize);
+
+    SDL_Window* _window;
+    void* _context; // SDL_GLContext
+    Letterbox _letterbox;
+    std::string _contextDescription;
+    bool _vsync = false;
+};
+
+} // namespace engine

@@ -1,0 +1,323 @@
+// Draws for real with OpenGL ES (offscreen) and checks the pixels that come back.
+
+#include "GlSceneTest.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture2D.h"
+
+#include <GLES3/gl3.h>
+#include <vector>
+
+namespace {
+
+using decant::test::ColorNear;
+using engine::Color32;
+
+constexpr Color32 kRed{255, 0, 0, 255};
+constexpr Color32 kGreen{0, 255, 0, 255};
+constexpr Color32 kBlue{0, 0, 255, 255};
+constexpr Color32 kWhite{255, 255, 255, 255};
+constexpr Color32 kBackground = kBlue;
+
+class GlesRenderTest : public decant::test::GlSceneTest {};
+
+TEST_F(GlesRenderTest, SpriteOfKnownColourIsDrawnWhereItIsAndNowhereElse) {
+    AddSquare("red", {1, 0, 0, 1}, {300, 500}, 200);
+    const engine::Image image = Frame();
+
+    ASSERT_EQ(image.Width(), decant::test::kTestWindowSize.width);
+    ASSERT_EQ(image.Height(), decant::test::kTestWindowSize.height);
+    EXPECT_TRUE(ColorNear(PixelAt(image, {300, 500}), kRed));
+    EXPECT_TRUE(ColorNear(PixelAt(image, {210, 410}), kRed)); // just inside the lower-left corner
+    EXPECT_TRUE(ColorNear(PixelAt(image, {390, 590}), kRed)); // just inside the upper-right corner
+    EXPECT_TRUE(ColorNear(PixelAt(image, {300, 620}), kBackground));
+    EXPECT_TRUE(ColorNear(PixelAt(image, {180, 500}), kBackground));
+    EXPECT_TRUE(ColorNear(PixelAt(image, {900, 1700}), kBackground));
+    EXPECT_TRUE(ColorNear(PixelAt(image, {300, 1500}), kBackground)); // y up: not mirrored to the top
+}
+
+TEST_F(GlesRenderTest, OfTwoOverlappingSpritesTheLaterInDrawingOrderIsOnTop) {
+    struct Case {
+        const char* name;
+        int redLayer, redOrder, greenLayer, greenOrder;
+        Color32 onTop;
+    };
+    const std::vector<Case> cases = {
+        {"higher order wins", 0, 5, 0, 2, kRed},
+        {"higher order wins, other way", 0, 1, 0, 2, kGreen},
+        {"same order: created later wins", 0, 3, 0, 3, kGreen},
+        {"higher sorting layer beats order", 1, -100, 0, 100, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScene();
+        auto& red = AddSquare("red", {1, 0, 0, 1}, {400, 800}, 300); // created first
+        red.SetSortingLayer(c.redLayer);
+        red.SetSortingOrder(c.redOrder);
+        auto& green = AddSquare("green", {0, 1, 0, 1}, {550, 800}, 300);
+        green.SetSortingLayer(c.greenLayer);
+        green.SetSortingOrder(c.greenOrder);
+        const engine::Image image = Frame();
+        EXPECT_TRUE(ColorNear(PixelAt(image, {475, 800}), c.onTop)); // the overlap
+        EXPECT_TRUE(ColorNear(PixelAt(image, {300, 800}), kRed));
+        EXPECT_TRUE(ColorNear(PixelAt(image, {650, 800}), kGreen));
+    }
+}
+
+TEST_F(GlesRenderTest, TranslucentSpriteBlendsWithStraightAlpha) {
+    AddSquare("half white", {1, 1, 1, 0.5f}, {540, 960}, 400);
+    const engine::Image image = Frame();
+    // 0.5 * white + 0.5 * blue; the frame stays opaque.
+    EXPECT_TRUE(ColorNear(PixelAt(image, {540, 960}), {128, 128, 255, 255}, 3));
+}
+
+TEST_F(GlesRenderTest, DisabledAndInactiveRenderersAndCulledLayersAreNotDrawn) {
+    AddSquare("disabled", {1, 0, 0, 1}, {200, 300}, 100).SetEnabled(false);
+    AddSquare("inactive", {1, 0, 0, 1}, {400, 300}, 100).gameObject().SetActive(false);
+    auto& culled = AddSquare("culled", {1, 0, 0, 1}, {600, 300}, 100);
+    culled.gameObject().SetLayer(5);
+    camera->SetCullingMask(engine::Camera::kEverything & ~(1u << 5));
+    AddSquare("drawn", {0, 1, 0, 1}, {800, 300}, 100);
+    const engine::Image image = Frame();
+    EXPECT_TRUE(ColorNear(PixelAt(image, {200, 300}), kBackground));
+    EXPECT_TRUE(ColorNear(PixelAt(image, {400, 300}), kBackground));
+    EXPECT_TRUE(ColorNear(PixelAt(image, {600, 300}), kBackground));
+    EXPECT_TRUE(ColorNear(PixelAt(image, {800, 300}), kGreen));
+}
+
+TEST_F(GlesRenderTest, PointFilteredColourRampShowsEachTexelAsABand) {
+    // A 1 x 4 ramp, bottom texel first, stretched over 400 design pixels: 100 per texel.
+    auto ramp = std::make_shared<engine::Texture2D>(1, 4, "ramp");
+    ramp->SetFilter(engine::FilterMode::Point);
+    const std::vector<Color32> texels = {kRed, kGreen, kBlue, kWhite};
+    ASSERT_TRUE(ramp->SetPixels32(texels));
+    ramp->Apply();
+    auto& object = scene->CreateGameObject("ramp");
+    object.transform().SetPosition({540, 1000, 0});
+    object.transform().SetLocalScale({100, 100, 1});
+    object.AddComponent<engine::SpriteRenderer>().SetSprite(engine::Sprite::Create(ramp, 1.0f));
+
+    const engine::Image image = Frame();
+    for (int band = 0; band < 4; ++band) {
+        SCOPED_TRACE(band);
+        const float bottom = 800.0f + 100.0f * static_cast<float>(band);
+        EXPECT_TRUE(ColorNear(PixelAt(image, {540, bottom + 6}), texels[static_cast<std::size_t>(band)], 0));
+        EXPECT_TRUE(ColorNear(PixelAt(image, {540, bottom + 94}), texels[static_cast<std::size_t>(band)], 0));
+    }
+
+    // Bilinear filtering blends neighbouring texels across the band border.
+    ramp->SetFilter(engine::FilterMode::Bilinear);
+    const Color32 border = PixelAt(Frame(), {540, 902});
+    EXPECT_GT(border.r, 40);
+    EXPECT_GT(border.g, 40);
+    EXPECT_LT(border.r, 215);
+    EXPECT_LT(border.g, 215);
+}
+
+TEST_F(GlesRenderTest, TexelChangesShowOnlyAfterApply) {
+    auto texture = std::make_shared<engine::Texture2D>(1, 1, "changing");
+    texture->SetPixel(0, 0, kRed);
+    texture->Apply();
+    auto& object = scene->CreateGameObject("square");
+    object.transform().SetPosition({540, 960, 0});
+    object.transform().SetLocalScale({200, 200, 1});
+    object.AddComponent<engine::SpriteRenderer>().SetSprite(engine::Sprite::Create(texture, 1.0f));
+
+    EXPECT_TRUE(ColorNear(PixelAt(Frame(), {540, 960}), kRed));
+    EXPECT_EQ(backend->Stats().textureUploads, 1);
+    EXPECT_TRUE(ColorNear(PixelAt(Frame(), {540, 960}), kRed));
+    EXPECT_EQ(backend->Stats().textureUploads, 0);
+
+    texture->SetPixel(0, 0, kGreen);
+    EXPECT_TRUE(ColorNear(PixelAt(Frame(), {540, 960}), kRed));
+    texture->Apply();
+    EXPECT_TRUE(ColorNear(PixelAt(Frame(), {540, 960}), kGreen));
+    EXPECT_EQ(backend->Stats().textureUploads, 1);
+}
+
+TEST_F(GlesRenderTest, FlipMirrorsThePictureInPlace) {
+    auto texture = std::make_shared<engine::Texture2D>(2, 2, "quarters");
+    // Red bottom-left, green bottom-right, blue top-left, white top-right.
+    ASSERT_TRUE(texture->SetPixels32(std::vector<Color32>{kRed, kGreen, kBlue, kWhite}));
+    texture->SetFilter(engine::FilterMode::Point);
+    texture->Apply();
+    auto& object = scene->CreateGameObject("flipped");
+    object.transform().SetPosition({540, 960, 0});
+    object.transform().SetLocalScale({100, 100, 1});
+    auto& renderer = object.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSprite(engine::Sprite::Create(texture, 1.0f)); // 200 x 200 design pixels
+
+    struct Case {
+        bool flipX, flipY;
+        Color32 bottomLeft;
+    };
+    for (const Case& c : {Case{false, false, kRed}, Case{true, false, kGreen}, Case{false, true, kBlue},
+                          Case{true, true, kWhite}}) {
+        SCOPED_TRACE(testing::Message() << "flipX " << c.flipX << " flipY " << c.flipY);
+        renderer.SetFlipX(c.flipX);
+        renderer.SetFlipY(c.flipY);
+        EXPECT_TRUE(ColorNear(PixelAt(Frame(), {490, 910}), c.bottomLeft, 0));
+    }
+}
+
+TEST_F(GlesRenderTest, SpritesSharingEverythingGoOutInOneDrawCall) {
+    for (int i = 0; i < 500; ++i) {
+        AddSquare("s" + std::to_string(i), {1, 0, 0, 1}, {static_cast<float>(i % 20) * 50 + 40, 100.0f + i},
+                  20, i % 7);
+    }
+    Frame();
+    EXPECT_EQ(backend->Stats().commands, 500);
+    EXPECT_EQ(backend->Stats().drawCalls, 1);
+
+    // A renderer with its own values in the middle of the order breaks the run in three.
+    auto& odd = AddSquare("odd", {1, 0, 0, 1}, {540, 1500}, 20, 3);
+    engine::PropertyBlock block;
+    block.SetColor("_Color", {0, 1, 0, 1});
+    odd.SetPropertyBlock(block);
+    Frame();
+    EXPECT_EQ(backend->Stats().drawCalls, 3);
+}
+
+TEST_F(GlesRenderTest, PropertyBlockOverridesTheSharedMaterialForOneRendererOnly) {
+    auto material = shaders.CreateMaterial("sprite", "shared");
+    ASSERT_NE(material, nullptr);
+    auto& left = AddSquare("left", {1, 1, 1, 1}, {300, 960}, 200);
+    auto& right = AddSquare("right", {1, 1, 1, 1}, {700, 960}, 200);
+    left.SetSharedMaterial(material);
+    right.SetSharedMaterial(material);
+
+    engine::PropertyBlock block;
+    left.GetPropertyBlock(block);
+    block.SetColor("_Color", {1, 0, 0, 1});
+    left.SetPropertyBlock(block);
+
+    engine::Image image = Frame();
+    EXPECT_TRUE(ColorNear(PixelAt(image, {300, 960}), kRed));
+    EXPECT_TRUE(ColorNear(PixelAt(image, {700, 960}), kWhite)); // unset _Color reads as white
+    EXPECT_FALSE(material->HasProperty("_Color"));
+
+    material->SetColor("_Color", {0, 1, 0, 1});
+    image = Frame();
+    EXPECT_TRUE(ColorNear(PixelAt(image, {300, 960}), kRed));
+    EXPECT_TRUE(ColorNear(PixelAt(image, {700, 960}), kGreen));
+
+    left.SetPropertyBlock(engine::PropertyBlock{});
+    EXPECT_TRUE(ColorNear(PixelAt(Frame(), {300, 960}), kGreen));
+}
+
+TEST_F(GlesRenderTest, PropertyBlockTextureReplacesTheMaterialTexture) {
+    auto material = shaders.CreateMaterial("sprite", "textured");
+    ASSERT_NE(material, nullptr);
+    auto greenTexture = std::make_shared<engine::Texture2D>(1, 1, "green");
+    greenTexture->SetPixel(0, 0, kGreen);
+    greenTexture->Apply();
+    auto mesh = std::make_shared<engine::Mesh>("quad");
+    mesh->SetVertices({{-100, -100, 0}, {100, -100, 0}, {100, 100, 0}, {-100, 100, 0}});
+    mesh->SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    mesh->SetTriangles({0, 1, 2, 2, 3, 0});
+    auto& object = scene->CreateGameObject("mesh");
+    object.transform().SetPosition({540, 960, 0});
+    auto& renderer = object.AddComponent<engine::MeshRenderer>();
+    renderer.SetMesh(mesh);
+    renderer.SetSharedMaterial(material);
+
+    EXPECT_TRUE(ColorNear(PixelAt(Frame(), {540, 960}), kWhite)); // no texture anywhere: a white texel
+    material->SetTexture("_MainTex", white);
+    engine::PropertyBlock block;
+    block.SetTexture("_MainTex", greenTexture);
+    renderer.SetPropertyBlock(block);
+    EXPECT_TRUE(ColorNear(PixelAt(Frame(), {540, 960}), kGreen));
+}
+
+TEST_F(GlesRenderTest, DynamicMeshIsUploadedOnlyWhenItChanges) {
+    auto mesh = std::make_shared<engine::Mesh>("strip");
+    mesh->MarkDynamic();
+    const auto square = [](float x) {
+        return std::vector<engine::Vec3>{{x, 800, 0}, {x + 200, 800, 0}, {x + 200, 1000, 0}, {x, 1000, 0}};
+    };
+    mesh->SetVertices(square(100));
+    mesh->SetColors({{1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}});
+    mesh->SetTriangles({0, 1, 2, 2, 3, 0});
+    auto& renderer = scene->CreateGameObject("mesh").AddComponent<engine::MeshRenderer>();
+    renderer.SetMesh(mesh);
+
+    engine::Image image = Frame();
+    EXPECT_TRUE(ColorNear(PixelAt(image, {200, 900}), kRed));
+    EXPECT_EQ(backend->Stats().meshUploads, 1);
+
+    image = Frame();
+    EXPECT_EQ(backend->Stats().meshUploads, 0);
+
+    for (engine::Vec3& v : mesh->MutableVertices())
+        v.x += 500;
+    mesh->MarkChanged();
+    image = Frame();
+    EXPECT_EQ(backend->Stats().meshUploads, 1);
+    EXPECT_TRUE(ColorNear(PixelAt(image, {200, 900}), kBackground));
+    EXPECT_TRUE(ColorNear(PixelAt(image, {700, 900}), kRed));
+}
+
+TEST_F(GlesRenderTest, BrokenMeshIsLoggedAndSkipped) {
+    engine::CapturingLogSink log;
+    auto mesh = std::make_shared<engine::Mesh>("broken");
+    mesh->SetVertices({{0, 0, 0}, {100, 0, 0}, {0, 100, 0}});
+    mesh->SetTriangles({0, 1, 7});
+    scene->CreateGameObject("mesh").AddComponent<engine::MeshRenderer>().SetMesh(mesh);
+    AddSquare("after", {0, 1, 0, 1}, {540, 960}, 100);
+
+    const engine::Image image = Frame();
+    EXPECT_TRUE(log.ContainsText("Mesh 'broken' is not drawn: index 7 is past the last of 3 vertices"));
+    EXPECT_EQ(backend->Stats().skipped, 1);
+    EXPECT_TRUE(ColorNear(PixelAt(image, {540, 960}), kGreen));
+    Frame();
+    EXPECT_EQ(log.Lines().size(), 1u); // once per mesh version, not every frame
+}
+
+TEST_F(GlesRenderTest, ShaderThatDoesNotCompileIsLoggedOnceAndSkipped) {
+    engine::CapturingLogSink log;
+    auto broken =
+        std::make_shared<engine::Shader>("broken", "#version 300 es\nvoid main() { gl_Position = oops; }\n",
+                                         "#version 300 es\nvoid main() {}\n");
+    auto& square = AddSquare("square", {1, 0, 0, 1}, {540, 960}, 100);
+    square.SetSharedMaterial(std::make_shared<engine::Material>(broken));
+    const engine::Image image = Frame();
+    EXPECT_TRUE(ColorNear(PixelAt(image, {540, 960}), kBackground));
+    EXPECT_TRUE(log.ContainsText("Shader 'broken' (vertex) does not compile"));
+    Frame();
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(backend->Stats().skipped, 1);
+}
+
+TEST_F(GlesRenderTest, LetterboxBarsAreBlackAndTheGameAreaIsCentred) {
+    struct Case {
+        engine::ScreenSize window;
+        engine::PixelRect area;
+    };
+    // Wider than the design shape: bars left and right; taller: bars top and bottom.
+    for (const Case& c : {Case{{480, 480}, {105, 0, 270, 480}}, Case{{270, 600}, {0, 60, 270, 480}}}) {
+        SCOPED_TRACE(testing::Message() << c.window.width << "x" << c.window.height);
+        window->SetSize(c.window);
+        ASSERT_EQ(window->DrawableSize(), c.window);
+        EXPECT_EQ(window->Viewport(), c.area);
+        const engine::Image image = Frame();
+        EXPECT_EQ(image.Width(), c.area.width);
+        EXPECT_EQ(image.Height(), c.area.height);
+        EXPECT_TRUE(ColorNear(PixelAt(image, {540, 960}), kBackground));
+
+        std::vector<Color32> whole(static_cast<std::size_t>(c.window.width * c.window.height));
+        glReadPixels(0, 0, c.window.width, c.window.height, GL_RGBA, GL_UNSIGNED_BYTE, whole.data());
+        EXPECT_TRUE(ColorNear(whole.front(), {0, 0, 0, 255})); // bottom-left corner is in a bar
+        EXPECT_TRUE(ColorNear(whole.back(), {0, 0, 0, 255}));  // so is the top-right one
+        const auto centre =
+            static_cast<std::size_t>((c.window.height / 2) * c.window.width + c.window.width / 2);
+        EXPECT_TRUE(ColorNear(whole[centre], kBackground));
+    }
+}
+
+} // namespace
