@@ -235,6 +235,57 @@ TEST_F(GlesRenderTest, PropertyBlockTextureReplacesTheMaterialTexture) {
     EXPECT_TRUE(ColorNear(PixelAt(Frame(), {540, 960}), kGreen));
 }
 
+TEST_F(GlesRenderTest, WrapModeRepeatsOrClampsBeyondTheTexture) {
+    auto texture = std::make_shared<engine::Texture2D>(2, 1, "pair");
+    ASSERT_TRUE(texture->SetPixels32(std::vector<Color32>{kRed, kGreen}));
+    texture->SetFilter(engine::FilterMode::Point);
+    texture->Apply();
+    auto material = shaders.CreateMaterial("sprite", "wrapped");
+    ASSERT_NE(material, nullptr);
+    material->SetTexture("_MainTex", texture);
+    // 400 design pixels wide with u from 0 to 2: each texel would cover 100 pixels if repeated.
+    auto mesh = std::make_shared<engine::Mesh>("wide quad");
+    mesh->SetVertices({{340, 900, 0}, {740, 900, 0}, {740, 1000, 0}, {340, 1000, 0}});
+    mesh->SetUVs({{0, 0}, {2, 0}, {2, 1}, {0, 1}});
+    mesh->SetTriangles({0, 1, 2, 2, 3, 0});
+    auto& renderer = scene->CreateGameObject("mesh").AddComponent<engine::MeshRenderer>();
+    renderer.SetMesh(mesh);
+    renderer.SetSharedMaterial(material);
+
+    struct Case {
+        engine::WrapMode wrap;
+        std::vector<Color32> bands;
+    };
+    for (const Case& c : {Case{engine::WrapMode::Repeat, {kRed, kGreen, kRed, kGreen}},
+                          Case{engine::WrapMode::Clamp, {kRed, kGreen, kGreen, kGreen}}}) {
+        SCOPED_TRACE(c.wrap == engine::WrapMode::Repeat ? "repeat" : "clamp");
+        texture->SetWrap(c.wrap);
+        const engine::Image image = Frame();
+        for (std::size_t band = 0; band < 4; ++band) {
+            EXPECT_TRUE(ColorNear(PixelAt(image, {390.0f + 100.0f * static_cast<float>(band), 950}),
+                                  c.bands[band], 0));
+        }
+    }
+}
+
+TEST_F(GlesRenderTest, TextureGoesFromTheDeviceWithTheAsset) {
+    auto texture = std::make_shared<engine::Texture2D>(1, 1, "short-lived");
+    texture->SetPixel(0, 0, kRed);
+    texture->Apply();
+    auto& renderer = AddSquare("square", {1, 1, 1, 1}, {540, 960}, 100);
+    renderer.SetSprite(engine::Sprite::Create(texture, 1.0f));
+    Frame();
+    GLint name = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name); // the only texture drawn is left bound
+    ASSERT_NE(name, 0);
+    ASSERT_EQ(glIsTexture(static_cast<GLuint>(name)), GL_TRUE);
+
+    renderer.SetSprite(nullptr);
+    texture.reset();
+    Frame();
+    EXPECT_EQ(glIsTexture(static_cast<GLuint>(name)), GL_FALSE);
+}
+
 TEST_F(GlesRenderTest, DynamicMeshIsUploadedOnlyWhenItChanges) {
     auto mesh = std::make_shared<engine::Mesh>("strip");
     mesh->MarkDynamic();
