@@ -6,10 +6,42 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver (Mesa) keeps a few allocations past its last context, and under X11 SDL's D-Bus
+// library keeps a buffer; neither is ours to free. Every program that opens a window links this.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n"
+           "leak:/dri/\n"
+           "leak:libEGL_mesa.so\n"
+           "leak:libGLX_mesa.so\n"
+           "leak:libglapi.so\n";
+}
+#endif
 
 namespace engine {
 namespace {
+
+// Keeps the GL driver's libraries loaded until the process ends, even after the last window goes,
+// so their leftover allocations stay attributable (and reopening a window is cheap).
+void PinGlDriver() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name == nullptr || *name == '\0') return 0;
+            if (std::strstr(name, "/dri/") || std::strstr(name, "EGL_mesa") || std::strstr(name, "GLX_mesa") ||
+                std::strstr(name, "libglapi")) {
+                // RTLD_NOLOAD only takes a reference to what is already there.
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+}
 
 // Keeps the requested shape but fits inside the display's usable area, leaving room for decorations.
 ScreenSize FitToDisplay(ScreenSize wanted) {
@@ -77,6 +109,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
         return Fail(std::move(reason), error);
     }
     SDL_GL_MakeCurrent(window, context);
+    PinGlDriver();
     GLint major = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     if (major < 3) {
