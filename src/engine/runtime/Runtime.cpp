@@ -1,0 +1,226 @@
+#include "engine/runtime/Runtime.h"
+
+#include "engine/core/Log.h"
+#include "engine/input/SdlEventTranslator.h"
+#include "engine/platform/Application.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/ShaderLibrary.h"
+#include "engine/render/gles/GlesRenderBackend.h"
+#include "engine/render/gles/Window.h"
+#include "engine/render/null/NullRenderBackend.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+namespace engine {
+namespace {
+
+std::atomic<bool> gSignalled{false};
+
+extern "C" void OnQuitSignal(int) { gSignalled.store(true); }
+
+double NowSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+int EffectiveFrameRate(const Application& app) {
+    const int target = app.TargetFrameRate();
+    return target > 0 ? target : Runtime::kFallbackFrameRate;
+}
+
+} // namespace
+
+Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)) {}
+
+std::unique_ptr<Runtime> Runtime::Create(const RuntimeOptions& options, std::string* error) {
+    std::unique_ptr<Runtime> runtime(new Runtime(options));
+    if (!runtime->Init(error)) return nullptr;
+    return runtime;
+}
+
+Runtime::~Runtime() {
+    // Components may hold assets and assets GPU copies: free in that order while the context lives.
+    _scene.reset();
+    _assets.reset();
+    _renderer.reset();
+    _backend.reset();
+    _shaders.reset();
+    _translator.reset();
+    _window.reset();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
+
+bool Runtime::Init(std::string* error) {
+    _shaders = std::make_unique<ShaderLibrary>(_options.assetsDirectory);
+    const bool needsGl = !_options.headless || _options.screenshot.has_value();
+    if (needsGl) {
+        WindowSettings settings;
+        settings.title = _options.title;
+        settings.vsync = Application::Current().VSyncCount() > 0;
+        if (_options.headless) {
+            // A picture without a window: draw offscreen unless the caller chose a video driver.
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            settings.hidden = true;
+        }
+        std::string reason;
+        _window = Window::Create(settings, &reason);
+        if (!_window) {
+            const std::string message = "cannot open the game window (" + reason +
+                                        "); is a display available? Try --headless to run without one";
+            if (error) *error = message;
+            return false;
+        }
+        _backend = std::make_unique<GlesRenderBackend>(*_window, *_shaders);
+        const ScreenSize size = _window->Size();
+        _translator = std::make_unique<SdlEventTranslator>(
+            size.width, size.height, [this](Vec2 point) { return _window->WindowToScreenPoint(point); });
+        Log::Info("Runtime", "{0}", _window->ContextDescription());
+    } else {
+        _backend = std::make_unique<NullRenderBackend>();
+    }
+    _renderer = std::make_unique<SceneRenderer>(*_backend);
+    _assets = std::make_unique<AssetRegistry>();
+    _scene = std::make_unique<Scene>();
+    _scene->SetFrameHooks(this);
+    _input.SetScreenToWorld([this](Vec2 screen) {
+        const Camera* camera = Camera::Main(*_scene);
+        if (!camera) return Vec3{screen.x, screen.y, 0.0f};
+        return camera->ScreenToWorldPoint({screen.x, screen.y, 0.0f});
+    });
+    gSignalled.store(false);
+    std::signal(SIGINT, OnQuitSignal);
+    std::signal(SIGTERM, OnQuitSignal);
+    return true;
+}
+
+void Runtime::SampleInput(Scene&) { _input.BeginFrame(); }
+
+void Runtime::Render(Scene& scene) { _renderer->Render(scene); }
+
+void Runtime::PumpEvents() {
+    if (!_window) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT: _quitRequested = true; break;
+        case SDL_APP_WILLENTERBACKGROUND: SetBackground(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: SetBackground(false); break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED: {
+                _window->OnResized();
+                const ScreenSize size = _window->Size();
+                _translator->SetWindowSize(size.width, size.height);
+                break;
+            }
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED: SetBackground(true); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_RESTORED: SetBackground(false); break;
+            case SDL_WINDOWEVENT_CLOSE: _quitRequested = true; break;
+            default: break;
+            }
+            break;
+        default: break;
+        }
+        if (auto translated = _translator->Translate(event)) _input.Enqueue(*translated);
+    }
+}
+
+void Runtime::SetBackground(bool inBackground) {
+    if (_inBackground == inBackground) return;
+    _inBackground = inBackground;
+    Application::Current().ReportFocus(!inBackground);
+    _scene->SetApplicationPaused(inBackground);
+}
+
+void Runtime::ApplySettings() {
+    Application& app = Application::Current();
+    if (app.SettingsVersion() == _appliedSettingsVersion) return;
+    _appliedSettingsVersion = app.SettingsVersion();
+    if (!_window) return;
+    _window->SetVSync(app.VSyncCount() > 0);
+    if (app.SleepTimeout() == ApplicationSettings::kNeverSleep) {
+        SDL_DisableScreenSaver();
+    } else {
+        SDL_EnableScreenSaver();
+    }
+}
+
+bool Runtime::ShouldStop() const {
+    if (_quitRequested || gSignalled.load()) return true;
+    return _options.frames && _framesRun >= *_options.frames;
+}
+
+float Runtime::NextDeltaSeconds() {
+    const Application& app = Application::Current();
+    if (_options.headless && _options.frames) {
+        // Exact steps, independent of how fast this machine is.
+        return 1.0f / static_cast<float>(EffectiveFrameRate(app));
+    }
+    const double now = NowSeconds();
+    const double delta = _lastFrameSeconds > 0.0 ? now - _lastFrameSeconds : 1.0 / EffectiveFrameRate(app);
+    _lastFrameSeconds = now;
+    return static_cast<float>(delta);
+}
+
+void Runtime::WaitForNextFrame() {
+    if (_options.headless && _options.frames) return;
+    const Application& app = Application::Current();
+    // Vertical sync paces the loop by itself when it is on and no explicit target is set.
+    if (_window && _window->VSync() && app.TargetFrameRate() <= 0) return;
+    const double period = 1.0 / EffectiveFrameRate(app);
+    const double now = NowSeconds();
+    if (_nextFrameSeconds <= 0.0 || now - _nextFrameSeconds > period) {
+        // First frame, or we fell behind by more than a frame: start counting again from now.
+        _nextFrameSeconds = now + period;
+    } else {
+        _nextFrameSeconds += period;
+    }
+    const double wait = _nextFrameSeconds - NowSeconds();
+    if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+void Runtime::Quit() {
+    SetBackground(true);
+    OnQuit.Raise();
+}
+
+int Runtime::Run() {
+    int exitCode = 0;
+    while (!ShouldStop()) {
+        PumpEvents();
+        if (ShouldStop()) break;
+        ApplySettings();
+        if (_inBackground && !Application::Current().RunInBackground()) {
+            // Paused: wait for the window to come back without spending frames.
+            SDL_WaitEventTimeout(nullptr, 100);
+            continue;
+        }
+        _scene->Step(NextDeltaSeconds());
+        ++_framesRun;
+        const bool lastFrame = _options.frames && _framesRun >= *_options.frames;
+        if (lastFrame && _options.screenshot) {
+            if (ScreenCapture::CaptureToPng(*_backend, *_options.screenshot)) {
+                Log::Info("Runtime", "Saved the last frame to {0}", _options.screenshot->string());
+            } else {
+                exitCode = 1;
+            }
+        }
+        if (_window) _window->Swap();
+        WaitForNextFrame();
+    }
+    Quit();
+    return exitCode;
+}
+
+} // namespace engine

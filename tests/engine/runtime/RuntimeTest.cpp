@@ -1,0 +1,96 @@
+#include "engine/runtime/Runtime.h"
+
+#include "engine/core/Component.h"
+#include "engine/platform/Application.h"
+#include "engine/render/null/NullRenderBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override { Application::ResetForTesting(); }
+    void TearDown() override { Application::ResetForTesting(); }
+
+    static std::unique_ptr<Runtime> Headless(std::int64_t frames) {
+        RuntimeOptions options;
+        options.headless = true;
+        options.frames = frames;
+        options.assetsDirectory = DECANT_SOURCE_DIR "/assets";
+        return Runtime::Create(options);
+    }
+};
+
+struct Recorder : Component {
+    std::vector<std::string>* events = nullptr;
+    explicit Recorder(std::vector<std::string>* e) : events(e) {}
+    void Update() override { events->push_back("update"); }
+    void OnApplicationPause(bool paused) override { events->push_back(paused ? "pause" : "resume"); }
+};
+
+TEST_F(RuntimeTest, HeadlessRunStepsExactFramesOfTheTargetRate) {
+    struct Case {
+        int targetFrameRate;
+        double expectedFrameSeconds;
+    };
+    for (const Case c : {Case{60, 1.0 / 60}, Case{30, 1.0 / 30}, Case{-1, 1.0 / Runtime::kFallbackFrameRate}}) {
+        SCOPED_TRACE(c.targetFrameRate);
+        Application::Current().SetTargetFrameRate(c.targetFrameRate);
+        auto runtime = Headless(12);
+        ASSERT_NE(runtime, nullptr);
+        EXPECT_NE(dynamic_cast<NullRenderBackend*>(&runtime->Backend()), nullptr);
+        EXPECT_EQ(runtime->Run(), 0);
+        EXPECT_EQ(runtime->FramesRun(), 12);
+        EXPECT_EQ(runtime->GetScene().time().frameCount, 12);
+        EXPECT_NEAR(runtime->GetScene().time().time, 12 * c.expectedFrameSeconds, 1e-5);
+    }
+}
+
+TEST_F(RuntimeTest, QuittingPausesEveryComponentBeforeOnQuit) {
+    auto runtime = Headless(2);
+    ASSERT_NE(runtime, nullptr);
+    std::vector<std::string> events;
+    runtime->GetScene().CreateGameObject("recorder").AddComponent<Recorder>(&events);
+    runtime->OnQuit.Subscribe([&] { events.push_back("quit"); });
+    bool appPaused = false;
+    Application::Current().OnApplicationPause.Subscribe([&](bool paused) { appPaused = paused; });
+    EXPECT_EQ(runtime->Run(), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"update", "update", "pause", "quit"}));
+    EXPECT_TRUE(appPaused);
+}
+
+TEST_F(RuntimeTest, RequestQuitEndsTheLoopAfterTheCurrentFrame) {
+    auto runtime = Headless(100);
+    ASSERT_NE(runtime, nullptr);
+    struct Quitter : Component {
+        Runtime* runtime;
+        explicit Quitter(Runtime* r) : runtime(r) {}
+        void Update() override {
+            if (time().frameCount == 3) runtime->RequestQuit();
+        }
+    };
+    runtime->GetScene().CreateGameObject("quitter").AddComponent<Quitter>(runtime.get());
+    EXPECT_EQ(runtime->Run(), 0);
+    EXPECT_EQ(runtime->FramesRun(), 3);
+}
+
+TEST_F(RuntimeTest, WindowedRuntimeDrawsWithOpenGl) {
+    RuntimeOptions options;
+    options.frames = 2;
+    options.assetsDirectory = DECANT_SOURCE_DIR "/assets";
+    std::string error;
+    auto runtime = Runtime::Create(options, &error);
+    ASSERT_NE(runtime, nullptr) << error;
+    ASSERT_NE(runtime->GetWindow(), nullptr);
+    EXPECT_EQ(dynamic_cast<NullRenderBackend*>(&runtime->Backend()), nullptr);
+    EXPECT_EQ(runtime->Run(), 0);
+    EXPECT_EQ(runtime->FramesRun(), 2);
+}
+
+} // namespace
+} // namespace engine
