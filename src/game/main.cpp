@@ -1,9 +1,35 @@
-// decant: the game's program. Reads the command line, then hands over to the game.
+// decant: the game's program. Reads the command line, sets up the run, and plays.
 
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/DataDirectory.h"
+#include "engine/runtime/Runtime.h"
 #include "game/CommandLine.h"
+#include "game/DemoScene.h"
 
 #include <cstdio>
 #include <variant>
+
+#ifndef DECANT_DEFAULT_ASSETS_DIR
+#define DECANT_DEFAULT_ASSETS_DIR "assets"
+#endif
+#ifndef DECANT_VERSION
+#define DECANT_VERSION "0.0.0"
+#endif
+
+namespace {
+
+// The run-time settings the game always plays with: 60 frames per second paced by the loop
+// rather than by vertical sync, paused in the background, and a screen that never sleeps.
+void ApplyStartupSettings(engine::Application& app) {
+    app.SetTargetFrameRate(60);
+    app.SetVSyncCount(0);
+    app.SetRunInBackground(false);
+    app.SetSleepTimeout(engine::ApplicationSettings::kNeverSleep);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     const char* program = argc > 0 ? argv[0] : "decant";
@@ -17,5 +43,35 @@ int main(int argc, char** argv) {
         std::fputs(decant::CommandLine::Usage("decant").c_str(), stdout);
         return 0;
     }
-    return 0;
+    if (options.version) {
+        std::printf("decant %s\n", DECANT_VERSION);
+        return 0;
+    }
+
+    if (options.seed) engine::Random::SetProcessSeed(*options.seed);
+
+    engine::Application& app = engine::Application::Current();
+    app.SetDataDirectory(engine::DataDirectory(engine::DataDirectory::Resolve(
+        options.dataDir ? std::optional<std::filesystem::path>(*options.dataDir) : std::nullopt,
+        engine::DataDirectory::ProcessEnvironment())));
+    if (!app.DataFolder().Ensure()) {
+        std::fprintf(stderr, "decant: cannot use the data folder %s\n", app.DataFolder().Path().c_str());
+        return 1;
+    }
+    ApplyStartupSettings(app);
+
+    engine::RuntimeOptions runtimeOptions;
+    runtimeOptions.headless = options.headless;
+    runtimeOptions.frames = options.frames;
+    if (options.screenshot) runtimeOptions.screenshot = *options.screenshot;
+    runtimeOptions.assetsDirectory = options.assetsDir ? *options.assetsDir : DECANT_DEFAULT_ASSETS_DIR;
+
+    std::string error;
+    auto runtime = engine::Runtime::Create(runtimeOptions, &error);
+    if (!runtime) {
+        std::fprintf(stderr, "decant: %s\n", error.c_str());
+        return 1;
+    }
+    decant::DemoScene::Build(runtime->GetScene());
+    return runtime->Run();
 }
