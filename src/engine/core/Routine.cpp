@@ -39,14 +39,13 @@ void Routine::promise_type::unhandled_exception() {
     std::terminate();
 }
 
-Routine::promise_type::WaitAwaiter Routine::promise_type::Arm(Wait::Kind kind, double target,
-                                                              std::function<bool()> condition) {
+Routine::promise_type::WaitAwaiter Routine::promise_type::Arm(Wait::Kind kind, double target) {
     const RoutineClock& clock = RoutineClock::Current();
+    wait.Clear();
     wait.kind = kind;
     wait.setFrame = clock.frame;
     wait.setInEndOfFrame = clock.inEndOfFrame;
     wait.target = target;
-    wait.condition = std::move(condition);
     return {};
 }
 
@@ -63,13 +62,15 @@ Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(WaitRe
     return Arm(Wait::Kind::RealSeconds, RoutineClock::Current().realtime + static_cast<double>(w.seconds));
 }
 Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(WaitUntil w) {
-    return Arm(Wait::Kind::Until, 0.0, std::move(w.condition));
+    WaitAwaiter awaiter = Arm(Wait::Kind::Until, 0.0);
+    wait.condition = std::move(w.condition);
+    return awaiter;
 }
 
 void Routine::promise_type::NestedAwaiter::await_suspend(Handle parent) noexcept {
     nested._handle.promise().continuation = parent;
     parent.promise().child = nested._handle;
-    parent.promise().wait = Wait{};
+    parent.promise().wait.Clear();
     parent.promise().wait.kind = Wait::Kind::Nested;
 }
 
@@ -88,12 +89,19 @@ void Routine::Reset() {
     }
 }
 
+RoutinePhase Routine::ResumePhase() const {
+    if (Done()) return RoutinePhase::Update;
+    Handle leaf = _handle;
+    while (leaf.promise().child) leaf = leaf.promise().child;
+    return leaf.promise().wait.kind == Wait::Kind::EndOfFrame ? RoutinePhase::EndOfFrame : RoutinePhase::Update;
+}
+
 bool Routine::StepIfReady(const RoutineClock& clock, RoutinePhase phase) {
     if (Done()) return false;
     Handle leaf = _handle;
     while (leaf.promise().child) leaf = leaf.promise().child;
     if (!leaf.promise().wait.IsReady(clock, phase)) return false;
-    leaf.promise().wait = Wait{};
+    leaf.promise().wait.Clear();
     leaf.resume();
     return true;
 }

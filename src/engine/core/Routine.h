@@ -71,6 +71,11 @@ public:
         std::function<bool()> condition;
 
         bool IsReady(const RoutineClock& clock, RoutinePhase phase) const;
+        // Back to no wait; cheaper than assigning a fresh Wait on every step.
+        void Clear() {
+            kind = Kind::None;
+            if (condition) condition = nullptr;
+        }
     };
 
     Routine() = default;
@@ -85,6 +90,8 @@ public:
     bool Valid() const { return static_cast<bool>(_handle); }
     // Resumes the innermost awaited routine if its wait is over; returns whether it ran.
     bool StepIfReady(const RoutineClock& clock, RoutinePhase phase);
+    // The phase in which the innermost current wait can end (changes only when the routine runs).
+    RoutinePhase ResumePhase() const;
     // Destroys the frame (and every nested frame); the remaining steps never run.
     void Reset();
 
@@ -108,7 +115,7 @@ struct Routine::promise_type {
                 if (!parent) return std::noop_coroutine();
                 // Unlink first: the parent destroys this frame as soon as it goes on.
                 parent.promise().child = {};
-                parent.promise().wait = Wait{};
+                parent.promise().wait.Clear();
                 return parent;
             }
             void await_resume() noexcept {}
@@ -138,7 +145,7 @@ struct Routine::promise_type {
     NestedAwaiter await_transform(Routine&& nested) { return NestedAwaiter{std::move(nested)}; }
 
 private:
-    WaitAwaiter Arm(Wait::Kind kind, double target, std::function<bool()> condition = {});
+    WaitAwaiter Arm(Wait::Kind kind, double target);
 };
 
 

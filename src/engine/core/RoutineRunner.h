@@ -1,10 +1,13 @@
 #pragma once
 // Owns the started routines of one scene and steps them in the order they were started.
+// Stopping is cheap (by id or by owner, without a walk over every routine), so deactivating or
+// destroying many objects costs nothing for the routines of others.
 
 #include "engine/core/Routine.h"
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -42,15 +45,21 @@ private:
         RoutineId id;
         const Component* owner;
         Routine routine;
+        RoutinePhase phase = RoutinePhase::Update;  // where its current wait can end
         bool running = false;
         bool stopped = false;
     };
+    Task* Find(RoutineId id) const;
     void Finish(Task& task);
+    // Drops ended tasks; only while no Step or StopAll is walking the lists.
     void Compact();
 
-    std::vector<std::unique_ptr<Task>> _tasks;
+    std::vector<std::unique_ptr<Task>> _tasks;  // in start order, so by rising id
+    // The tasks of each owner that has any; kept in step with _tasks by Compact.
+    std::unordered_map<const Component*, std::vector<Task*>> _byOwner;
     std::uint64_t _nextId = 0;
-    int _stepping = 0;
+    int _walking = 0;         // Step or StopAll in progress (they may nest through frame destructors)
+    std::size_t _ended = 0;  // tasks stopped or done, still in the lists
 };
 
 } // namespace engine

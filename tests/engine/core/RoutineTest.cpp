@@ -29,6 +29,21 @@ private:
     int* _alive;
 };
 
+// Runs an action when destroyed, as a routine's local: when the routine ends or is stopped.
+class AtFrameEnd {
+public:
+    explicit AtFrameEnd(std::function<void()> action) : _action(std::move(action)) {}
+    ~AtFrameEnd() {
+        if (_action)
+            _action();
+    }
+    AtFrameEnd(const AtFrameEnd&) = delete;
+    AtFrameEnd& operator=(const AtFrameEnd&) = delete;
+
+private:
+    std::function<void()> _action;
+};
+
 class Host : public engine::Component {
 public:
     Host(Lines& log, int& frames) : _log(&log), _frames(&frames) {}
@@ -71,6 +86,12 @@ public:
         Note("after");
         co_await engine::NextFrame{};
         Note("never");
+    }
+    // Waits `frames` frames, then ends; `cleanup` runs as the routine ends or is stopped.
+    engine::Routine WithCleanup(int frames, std::function<void()> cleanup) {
+        AtFrameEnd end(std::move(cleanup));
+        for (int i = 0; i < frames; ++i)
+            co_await engine::NextFrame{};
     }
     // Each level enters, runs the level below to its end, then waits one frame of its own.
     engine::Routine Level(int depth) {
@@ -383,6 +404,27 @@ TEST_F(RoutineTest, StopAllRoutinesStopsOnlyTheCallersRoutines) {
     host.StopAllRoutines();
     Step(2);
     EXPECT_EQ(log, (Lines{"c1@1", "c2@2"}));
+}
+
+// Stopping and ending destroy frames, whose locals may start and stop routines in turn.
+TEST_F(RoutineTest, RoutinesStartedOrStoppedWhileFramesAreDestroyedBehave) {
+    const engine::RoutineId victim = host.StartRoutine(host.Ticks("victim", 5));
+    host.StartRoutine(host.WithCleanup(100, [&] {
+        host.StopRoutine(victim);
+        host.StartRoutine(host.Ticks("restarted", 3));
+    }));
+    host.StartRoutine(host.Ticks("sibling", 5));
+    Take(log);
+    host.StopAllRoutines();
+    // The routine started from the cleanup ran its first step, then was stopped with the rest.
+    EXPECT_EQ(Take(log), (Lines{"restarted0@0"}));
+    EXPECT_EQ(scene.Routines().Count(), 0u);
+    EXPECT_EQ(frames, 0);
+
+    host.StartRoutine(host.WithCleanup(1, [&] { host.StartRoutine(host.Ticks("next", 2)); }));
+    Step(2);
+    EXPECT_EQ(Take(log), (Lines{"next0@1", "next1@2"}));
+    EXPECT_EQ(frames, 0);
 }
 
 TEST_F(RoutineTest, RoutineStartedInsideARoutineRunsItsFirstStepThereAndTheRestInLaterFrames) {
