@@ -72,6 +72,7 @@ bool Runtime::Init(std::string* error) {
         }
         std::string reason;
         _window = Window::Create(settings, &reason);
+        _requestedVSync = settings.vsync;
         if (!_window) {
             const std::string message = "cannot open the game window (" + reason +
                                         "); is a display available? Try --headless to run without one";
@@ -148,7 +149,12 @@ void Runtime::ApplySettings() {
     if (app.SettingsVersion() == _appliedSettingsVersion) return;
     _appliedSettingsVersion = app.SettingsVersion();
     if (!_window) return;
-    _window->SetVSync(app.VSyncCount() > 0);
+    // Asked only when the wish changes: a driver that refuses says so once, not every change.
+    const bool vsync = app.VSyncCount() > 0;
+    if (_requestedVSync != vsync) {
+        _window->SetVSync(vsync);
+        _requestedVSync = vsync;
+    }
     if (app.SleepTimeout() == ApplicationSettings::kNeverSleep) {
         SDL_DisableScreenSaver();
     } else {

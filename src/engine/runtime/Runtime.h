@@ -104,6 +104,7 @@ private:
     bool _inBackground = false;
     std::int64_t _framesRun = 0;
     std::uint64_t _appliedSettingsVersion = UINT64_MAX;
+    std::optional<bool> _requestedVSync;
     double _lastFrameSeconds = 0.0;
     double _nextFrameSeconds = 0.0;
 };
