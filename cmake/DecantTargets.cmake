@@ -39,7 +39,9 @@ function(decant_test name)
         DECANT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         DECANT_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
     decant_compile_options(${name})
-    set(env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ${ARG_ENV})
+    # Tests never touch the player's own data folder, even one that forgets to pass a folder.
+    set(env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+            XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-data ${ARG_ENV})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "${env}" LABELS "${ARG_LABELS}")
