@@ -2,6 +2,7 @@
 // A value asset's current value with its kind kept: what GetObjectValue() hands to code that
 // treats every value asset alike (the storage, debug views). Null text is an empty optional.
 
+#include "data/DataValue.h"
 #include "engine/core/Math.h"
 
 #include <cstdint>
@@ -11,8 +12,8 @@
 
 namespace decant {
 
-using EventDataValue =
-    std::variant<bool, std::int32_t, std::int64_t, float, double, std::optional<std::string>, engine::Color>;
+using EventDataValue = std::variant<bool, std::int32_t, std::int64_t, float, double,
+                                    std::optional<std::string>, engine::Color, SerializedColor>;
 
 // A value type that is not one of the kinds above supplies its own ToEventDataValue overload in
 // namespace decant; overload resolution prefers it to this template.

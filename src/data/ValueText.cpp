@@ -122,4 +122,8 @@ std::string ValueText(const engine::Color& value) {
            ", " + ThreeDecimals(value.a) + ")";
 }
 
+std::string ValueText(const SerializedColor& /*value*/) {
+    return "SerializedColor";
+}
+
 } // namespace decant

@@ -12,7 +12,9 @@
 //                   "NaN", "Infinity", "-Infinity"; negative zero is "-0"
 //   text            unchanged; null text gives ""
 //   colour          "RGBA(r, g, b, a)", each channel with three decimals, rounded half to even
+//   colour record   "SerializedColor": it has no members, so its type name is all there is
 
+#include "data/DataValue.h"
 #include "engine/core/Math.h"
 
 #include <cstdint>
@@ -28,5 +30,6 @@ std::string ValueText(float value);
 std::string ValueText(double value);
 std::string ValueText(const std::optional<std::string>& value);
 std::string ValueText(const engine::Color& value);
+std::string ValueText(const SerializedColor& value);
 
 } // namespace decant

@@ -1,0 +1,7 @@
+#include "data/AbstractDataStorage.h"
+
+namespace decant {
+
+template class AbstractDataStorage<DataDict>;
+
+} // namespace decant
