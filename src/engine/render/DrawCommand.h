@@ -26,7 +26,7 @@ struct DrawCommand {
     Color color = Color::White();
     const Material* material = nullptr;        // nullptr: the backend's default for sprites or meshes
     const PropertyBlock* properties = nullptr; // nullptr or a non-empty block
-    const Texture2D* texture = nullptr;        // main texture: the sprite's
+    const Texture2D* texture = nullptr;        // main texture: the sprite's, or a textured mesh's
     const Sprite* sprite = nullptr;
     bool flipX = false;
     bool flipY = false;

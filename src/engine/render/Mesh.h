@@ -45,8 +45,12 @@ public:
     void RecalculateBounds();
     Bounds GetBounds() const { return _bounds; }
 
-    // For meshes rewritten every frame: edits in place, then MarkChanged() to upload them.
+    // For meshes rewritten every frame: edits in place (keeping the vectors' memory), then
+    // MarkChanged() to upload them.
     std::vector<Vec3>& MutableVertices() { return _positions; }
+    std::vector<Vec2>& MutableUVs() { return _uvs; }
+    std::vector<Color>& MutableColors() { return _colors; }
+    std::vector<std::uint32_t>& MutableTriangles() { return _indices; }
     void MarkChanged() { ++_version; }
 
     // Hints the backend to keep the buffers where frequent rewrites are cheap.

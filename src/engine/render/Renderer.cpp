@@ -14,10 +14,8 @@ bool Renderer::BuildDrawCommand(DrawCommand& out) const {
     out.objectLayer = gameObject().Layer();
     out.material = _material.get();
     out.properties = _properties.IsEmpty() ? nullptr : &_properties;
-    if (!FillGeometry(out))
-        return false;
     out.world = transform().LocalToWorldMatrix();
-    return true;
+    return FillGeometry(out);
 }
 
 } // namespace engine

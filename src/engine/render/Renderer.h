@@ -37,7 +37,8 @@ public:
     bool BuildDrawCommand(DrawCommand& out) const;
 
 protected:
-    // Sets the geometry part (sprite or mesh, texture, tint); the base has set the rest.
+    // Sets the geometry part (sprite or mesh, texture, tint); the base has set the rest, including the
+    // world matrix, which a renderer whose geometry is already in world space may replace.
     virtual bool FillGeometry(DrawCommand& out) const = 0;
 
 private:

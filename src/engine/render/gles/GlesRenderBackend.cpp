@@ -145,7 +145,8 @@ void GlesRenderBackend::Clear(Color color) {
 const Material* GlesRenderBackend::MaterialFor(const DrawCommand& command) const {
     if (command.material)
         return command.material;
-    return command.mesh ? _meshMaterial.get() : _spriteMaterial.get();
+    // A mesh with a main texture (particles with a sprite) needs the textured shader.
+    return command.mesh && !command.texture ? _meshMaterial.get() : _spriteMaterial.get();
 }
 
 GlesProgram* GlesRenderBackend::ProgramFor(const Material& material) {
@@ -227,7 +228,7 @@ void GlesRenderBackend::FlushSprites() {
 }
 
 void GlesRenderBackend::DrawMesh(const DrawCommand& command, const Material& material, GlesProgram& program) {
-    Use(program, material, command.properties, nullptr, command.world);
+    Use(program, material, command.properties, command.texture, command.world);
     GlesMeshBuffer* buffer = GlesMeshBuffer::Prepare(*command.mesh, _device, _stats);
     if (!buffer) {
         ++_stats.skipped;

@@ -5,7 +5,8 @@
 // frame's alpha channel accumulates coverage, so read-back pixels are straight alpha too.
 //
 // Renderers without a material use the "sprite" (textured) or "color" (untextured) shader of the
-// library. Create, use and destroy the backend on the main thread, before the window goes.
+// library; a mesh that comes with a main texture draws with "sprite". Create, use and destroy the backend on
+// the main thread, before the window goes.
 
 #include "engine/render/IRenderBackend.h"
 #include "engine/render/gles/GlesDevice.h"
