@@ -1,0 +1,97 @@
+#pragma once
+// A headless scene with a few bottles on it, stepped with a fixed frame time, and a recorder of
+// the bottles' events with the frame each one came in.
+
+#include "core/BottleConfig.h"
+#include "core/BottleView.h"
+#include "core/ColorObject.h"
+#include "core/TouchArea.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/SpriteRenderer.h"
+
+#include <gtest/gtest.h>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace coretest {
+
+// A power of two, so sums of frame times are exact.
+inline constexpr float kFrame = 1.0f / 64.0f;
+
+class BottleScene : public ::testing::Test {
+protected:
+    // Fill line 100 in a capacity of 125; lifts and drops 1 unit up; moves at 4 units per second
+    // (a lift takes 16 frames); a pour hands over for half a second (32 frames).
+    BottleScene() {
+        config.fullWeight = 100;
+        config.fullPercent = 0.8f;
+        config.heightPickup = 1.0f;
+        config.heightDrop = 1.0f;
+        config.moveSpeed = 4.0f;
+        config.transferSpeed = 2.0f;
+        decant::BottleView::ResetPickupState();
+    }
+    ~BottleScene() override { decant::BottleView::ResetPickupState(); }
+
+    // A bottle with its glass, border, lid and a 1 x 2 touch area, not yet initialised.
+    decant::BottleView& MakeBottle(const std::string& name, engine::Vec3 position,
+                                   std::vector<decant::ColorData> defaults = {}) {
+        engine::GameObject& object = scene.CreateGameObject(name);
+        object.transform().SetPosition(position);
+        auto& bottle = object.AddComponent<decant::BottleView>(config);
+        bottle.spriteRenderer = &object.AddComponent<engine::SpriteRenderer>();
+        engine::GameObject& border = scene.CreateGameObject(name + ".Border", &object.transform());
+        bottle.borderView = &border.AddComponent<engine::SpriteRenderer>();
+        bottle.lidView = &scene.CreateGameObject(name + ".Lid", &object.transform());
+        bottle.touchCollider = &object.AddComponent<decant::TouchArea>(nullptr, engine::Vec2{1.0f, 2.0f});
+        bottle.ConnectTouchArea();
+        bottle.SetDefaultColors(std::move(defaults));
+        return bottle;
+    }
+
+    decant::BottleView& MakeReadyBottle(const std::string& name, engine::Vec3 position,
+                                        std::vector<decant::ColorData> defaults = {}) {
+        decant::BottleView& bottle = MakeBottle(name, position, std::move(defaults));
+        bottle.Init(nullptr);
+        return bottle;
+    }
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i)
+            scene.Step(kFrame);
+    }
+    // Steps until the condition holds; false when it did not within the limit.
+    template <typename Condition> bool StepUntil(Condition condition, int limit = 1000) {
+        for (int i = 0; i < limit; ++i) {
+            if (condition())
+                return true;
+            Step();
+        }
+        return condition();
+    }
+    std::int64_t Frame() const { return scene.time().frameCount; }
+
+    // "<tag>.<event>@<frame>" for the four events of each bottle given.
+    void Record(decant::BottleView& bottle, const std::string& tag) {
+        bottle.OnTap().Subscribe([this, tag] { Note(tag + ".OnTap"); });
+        bottle.OnStartPutDown().Subscribe([this, tag] { Note(tag + ".OnStartPutDown"); });
+        bottle.OnPutDownMoveDone().Subscribe([this, tag] { Note(tag + ".OnPutDownMoveDone"); });
+        bottle.OnBuffedDone().Subscribe([this, tag] { Note(tag + ".OnBuffedDone"); });
+    }
+    void Note(const std::string& what) { events.push_back(what + "@" + std::to_string(Frame())); }
+    std::vector<std::string> TakeEvents() { return std::exchange(events, {}); }
+
+    static int Sum(const std::vector<decant::ColorData>& list) {
+        return std::accumulate(list.begin(), list.end(), 0,
+                               [](int s, const decant::ColorData& c) { return s + c.weight; });
+    }
+
+    decant::BottleConfig config;
+    decant::ColorObject red{"Red"}, blue{"Blue"}, green{"Green"};
+    engine::Scene scene;
+    std::vector<std::string> events;
+};
+
+} // namespace coretest
