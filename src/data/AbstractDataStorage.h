@@ -40,8 +40,11 @@ public:
         return _currentData.get();
     }
 
+    // Empty while there is no data folder, so nothing is ever read from or written to the current
+    // directory instead.
     std::filesystem::path DataPath() const {
-        return engine::Application::Current().DataFolder().Path() / fileName;
+        const std::filesystem::path& folder = engine::Application::Current().DataFolder().Path();
+        return folder.empty() ? std::filesystem::path() : folder / fileName;
     }
 
     bool IsLoaded() const { return _currentData != nullptr; }

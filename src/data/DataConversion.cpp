@@ -217,11 +217,18 @@ std::optional<FloatingText> SplitFloating(std::string_view text) {
     }
     if (i != text.size())
         return std::nullopt;
-    parts.cleaned = (parts.negative ? "-" : "") + (parts.integerDigits.empty() ? "0" : parts.integerDigits);
-    if (!parts.fractionDigits.empty())
-        parts.cleaned += "." + parts.fractionDigits;
-    if (!exponentText.empty())
-        parts.cleaned += "e" + exponentText;
+    // Appended piece by piece: GCC 12 misreports operator+ chains on strings at -O3.
+    if (parts.negative)
+        parts.cleaned += '-';
+    parts.cleaned += parts.integerDigits.empty() ? std::string("0") : parts.integerDigits;
+    if (!parts.fractionDigits.empty()) {
+        parts.cleaned += '.';
+        parts.cleaned += parts.fractionDigits;
+    }
+    if (!exponentText.empty()) {
+        parts.cleaned += 'e';
+        parts.cleaned += exponentText;
+    }
     return parts;
 }
 
