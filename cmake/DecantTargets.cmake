@@ -28,11 +28,26 @@ function(decant_library name)
     decant_compile_options(${name})
 endfunction()
 
-# decant_test(<name> DIR <folder below tests/> DEPS <targets...> [ENV <VAR=value...>])
-# One GoogleTest program for one folder of tests; each test case becomes a CTest test.
+# decant_test(<name> DIR <folder below tests/> DEPS <targets...> [ENV <VAR=value...>]
+#             [FIXTURES <CTest fixtures the tests need>])
+# One GoogleTest program for one folder of tests; each test case becomes a CTest test. A subfolder
+# with a CMakeLists.txt of its own is another program and is left out of this one.
 function(decant_test name)
-    cmake_parse_arguments(ARG "" "DIR" "DEPS;ENV;LABELS" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp)
+    cmake_parse_arguments(ARG "" "DIR" "DEPS;ENV;LABELS;FIXTURES" ${ARGN})
+    set(root ${PROJECT_SOURCE_DIR}/tests/${ARG_DIR})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${root}/*.cpp)
+    file(GLOB_RECURSE nested CONFIGURE_DEPENDS ${root}/*/CMakeLists.txt)
+    foreach(nested_list ${nested})
+        get_filename_component(nested_folder ${nested_list} DIRECTORY)
+        set(kept)
+        foreach(source ${sources})
+            string(FIND "${source}" "${nested_folder}/" at)
+            if(NOT at EQUAL 0)
+                list(APPEND kept ${source})
+            endif()
+        endforeach()
+        set(sources ${kept})
+    endforeach()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} decant_test_support GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE
@@ -44,5 +59,5 @@ function(decant_test name)
             XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-data ${ARG_ENV})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "${env}" LABELS "${ARG_LABELS}")
+        PROPERTIES ENVIRONMENT "${env}" LABELS "${ARG_LABELS}" FIXTURES_REQUIRED "${ARG_FIXTURES}")
 endfunction()
