@@ -40,6 +40,15 @@ void SyncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+// The temporary name of a write to "name" is ".name.tmp-" followed by six random characters.
+std::string TemporaryPrefix(const std::filesystem::path& path) {
+    std::string prefix = ".";
+    prefix += path.filename().string();
+    prefix += ".tmp-";
+    return prefix;
+}
+constexpr std::size_t kTemporarySuffixLength = 6;
+
 } // namespace
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
@@ -49,7 +58,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     }
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     // Same folder as the target, so the rename never crosses file systems.
-    std::string temporary = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    std::string temporary = (folder / (TemporaryPrefix(path) + "XXXXXX")).string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         Log::Error(kLogContext, "Cannot write \"{0}\": cannot create a temporary file: {1}", path.string(),
@@ -78,6 +87,20 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
         return fail("rename", errno);
     SyncFolder(folder);
     return true;
+}
+
+void RemoveAbandonedTemporaryFiles(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    const std::string prefix = TemporaryPrefix(path);
+    std::error_code error;
+    std::filesystem::directory_iterator entry(folder, error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() != prefix.size() + kTemporarySuffixLength || !name.starts_with(prefix))
+            continue;
+        std::error_code ignored;
+        std::filesystem::remove(entry->path(), ignored);
+    }
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {
