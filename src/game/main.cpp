@@ -7,6 +7,7 @@
 #include "engine/runtime/Runtime.h"
 #include "game/CommandLine.h"
 #include "game/DemoScene.h"
+#include "game/GameData.h"
 
 #include <cstdio>
 #include <variant>
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "decant: %s\n", error.c_str());
         return 1;
     }
+    decant::GameData::Setup(runtime->Assets(), runtime->GetScene());
     decant::DemoScene::Build(runtime->GetScene());
     return runtime->Run();
 }

@@ -1,14 +1,28 @@
 // The decant program end to end: exit codes, help, headless runs and a screenshot of the window.
 
+#include "data/nrbf/SaveCodec.h"
 #include "engine/render/Image.h"
+#include "game/GameData.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <variant>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -78,6 +92,62 @@ TEST(Program, ScreenshotShowsTheDemoScene) {
         }
     }
     EXPECT_GT(differing, 20);
+}
+
+// The launch counter in the save file of a data folder; nothing if the file cannot be read.
+std::optional<std::int32_t> SavedLaunchCount(const decant::test::TempDir& data) {
+    std::ifstream in(data / std::string(decant::GameData::kSaveFileName), std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto result = decant::nrbf::ReadSave(bytes);
+    const auto* content = std::get_if<decant::nrbf::SaveContent>(&result);
+    if (!content) return std::nullopt;
+    for (const auto& [key, value] : content->entries) {
+        if (key == decant::GameData::kLaunchCountKey) return std::get<std::int32_t>(value);
+    }
+    return std::nullopt;
+}
+
+TEST(Program, KeepsItsSavedValuesAcrossARestart) {
+    decant::test::TempDir data;
+    for (int launch = 1; launch <= 2; ++launch) {
+        SCOPED_TRACE(launch);
+        const Result result = RunProgram("--headless --frames 3 --data-dir " + data.Path().string());
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_EQ(SavedLaunchCount(data), launch);
+    }
+}
+
+TEST(Program, SavesWhenTerminated) {
+    decant::test::TempDir data;
+    int output[2];
+    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+    const std::string folder = data.Path().string();
+    char* const arguments[] = {const_cast<char*>(DECANT_PROGRAM), const_cast<char*>("--headless"),
+                               const_cast<char*>("--data-dir"), const_cast<char*>(folder.c_str()), nullptr};
+    pid_t program = 0;
+    ASSERT_EQ(posix_spawn(&program, DECANT_PROGRAM, &actions, nullptr, arguments, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+
+    // Without a frame budget it runs until told to stop; it is told once it has counted its launch.
+    std::string log;
+    std::array<char, 4096> buffer{};
+    while (log.find("Launch 1") == std::string::npos) {
+        const ssize_t n = read(output[0], buffer.data(), buffer.size());
+        if (n <= 0) break;
+        log.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    kill(program, SIGTERM);
+    int status = 0;
+    waitpid(program, &status, 0);
+    close(output[0]);
+
+    ASSERT_NE(log.find("Launch 1"), std::string::npos) << log;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(SavedLaunchCount(data), 1);
 }
 
 } // namespace
