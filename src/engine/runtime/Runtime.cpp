@@ -112,8 +112,8 @@ void Runtime::PumpEvents() {
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
         case SDL_QUIT: _quitRequested = true; break;
-        case SDL_APP_WILLENTERBACKGROUND: SetBackground(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: SetBackground(false); break;
+        case SDL_APP_WILLENTERBACKGROUND: SetInBackground(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: SetInBackground(false); break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -124,9 +124,9 @@ void Runtime::PumpEvents() {
                 break;
             }
             case SDL_WINDOWEVENT_FOCUS_LOST:
-            case SDL_WINDOWEVENT_MINIMIZED: SetBackground(true); break;
+            case SDL_WINDOWEVENT_MINIMIZED: SetInBackground(true); break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
-            case SDL_WINDOWEVENT_RESTORED: SetBackground(false); break;
+            case SDL_WINDOWEVENT_RESTORED: SetInBackground(false); break;
             case SDL_WINDOWEVENT_CLOSE: _quitRequested = true; break;
             default: break;
             }
@@ -137,9 +137,10 @@ void Runtime::PumpEvents() {
     }
 }
 
-void Runtime::SetBackground(bool inBackground) {
+void Runtime::SetInBackground(bool inBackground) {
     if (_inBackground == inBackground) return;
     _inBackground = inBackground;
+    _framesInBackground = 0;
     Application::Current().ReportFocus(!inBackground);
     _scene->SetApplicationPaused(inBackground);
 }
@@ -197,7 +198,11 @@ void Runtime::WaitForNextFrame() {
 }
 
 void Runtime::Quit() {
-    SetBackground(true);
+    if (_inBackground && _framesInBackground > 0) {
+        // Frames ran in the background since the last pause, so what they changed is not saved yet.
+        _scene->SetApplicationPaused(true);
+    }
+    SetInBackground(true);
     OnQuit.Raise();
 }
 
@@ -209,11 +214,17 @@ int Runtime::Run() {
         ApplySettings();
         if (_inBackground && !Application::Current().RunInBackground()) {
             // Paused: wait for the window to come back without spending frames.
-            SDL_WaitEventTimeout(nullptr, 100);
+            if (_window) {
+                SDL_WaitEventTimeout(nullptr, 100);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
             continue;
         }
+        const bool startedInBackground = _inBackground;
         _scene->Step(NextDeltaSeconds());
         ++_framesRun;
+        if (startedInBackground) ++_framesInBackground;
         const bool lastFrame = _options.frames && _framesRun >= *_options.frames;
         if (lastFrame && _options.screenshot) {
             if (ScreenCapture::CaptureToPng(*_backend, *_options.screenshot)) {

@@ -13,7 +13,8 @@
 //   every component (and Application::OnApplicationPause is raised); unless the settings ask to
 //   run in the background, no frame runs until focus comes back.
 // - Quitting (closing the window, SIGINT, SIGTERM, RequestQuit) first sends OnApplicationPause(true)
-//   like going to the background, so the game saves, then raises OnQuit, then ends the loop.
+//   like going to the background, so the game saves (again, if frames ran in the background since
+//   the last pause), then raises OnQuit, then ends the loop.
 // - Headless runs have no window and no sound and draw into the null backend; with a frame budget
 //   they run as fast as they can, each frame one target-frame-rate step of game time, so a run is
 //   exact and repeatable. A headless run that must take a screenshot draws offscreen with OpenGL.
@@ -70,6 +71,10 @@ public:
     int Run();
     // Ends the loop after the current frame.
     void RequestQuit() { _quitRequested = true; }
+    // Going to the background (true) or coming back; the window's focus events call this, and so
+    // may a host that learns it another way.
+    void SetInBackground(bool inBackground);
+    bool InBackground() const { return _inBackground; }
     std::int64_t FramesRun() const { return _framesRun; }
 
     // Raised once, after the last OnApplicationPause(true), before the loop returns.
@@ -83,7 +88,6 @@ private:
     void Render(Scene& scene) override;
 
     void PumpEvents();
-    void SetBackground(bool inBackground);
     void ApplySettings();
     void WaitForNextFrame();
     float NextDeltaSeconds();
@@ -103,6 +107,7 @@ private:
     bool _quitRequested = false;
     bool _inBackground = false;
     std::int64_t _framesRun = 0;
+    std::int64_t _framesInBackground = 0;
     std::uint64_t _appliedSettingsVersion = UINT64_MAX;
     std::optional<bool> _requestedVSync;
     double _lastFrameSeconds = 0.0;

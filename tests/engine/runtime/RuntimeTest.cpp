@@ -94,3 +94,51 @@ TEST_F(RuntimeTest, WindowedRuntimeDrawsWithOpenGl) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(RuntimeTest, QuitPausesAgainWhenFramesRanInTheBackground) {
+    struct Case {
+        bool runInBackground;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        // Frames go on in the background: their changes need the second pause to be saved.
+        {true, {"update", "pause", "update", "update", "pause", "quit"}},
+        // Nothing runs in the background, so the first pause already saw everything.
+        {false, {"update", "pause", "quit"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.runInBackground);
+        Application::ResetForTesting();
+        Application::Current().SetRunInBackground(c.runInBackground);
+        auto runtime = Headless(3);
+        ASSERT_NE(runtime, nullptr);
+        std::vector<std::string> events;
+        runtime->GetScene().CreateGameObject("recorder").AddComponent<Recorder>(&events);
+        struct Leaver : Component {
+            Runtime* runtime;
+            explicit Leaver(Runtime* r) : runtime(r) {}
+            void Update() override {
+                if (time().frameCount == 1) runtime->SetInBackground(true);
+            }
+        };
+        runtime->GetScene().CreateGameObject("leaver").AddComponent<Leaver>(runtime.get());
+        runtime->OnQuit.Subscribe([&] { events.push_back("quit"); });
+        if (!c.runInBackground) {
+            // A paused headless run would wait for focus forever; ask it to stop once paused.
+            const auto token = Application::Current().OnApplicationPause.Subscribe([&](bool paused) {
+                if (paused) runtime->RequestQuit();
+            });
+            EXPECT_EQ(runtime->Run(), 0);
+            Application::Current().OnApplicationPause.Unsubscribe(token);
+        } else {
+            EXPECT_EQ(runtime->Run(), 0);
+        }
+        EXPECT_EQ(events, c.expected);
+    }
+}
+
+} // namespace
+} // namespace engine
