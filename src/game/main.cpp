@@ -1,13 +1,14 @@
 // decant: the game's program. Reads the command line, sets up the run, and plays.
 
+#include "data/DataStorageBridge.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/runtime/Runtime.h"
 #include "game/CommandLine.h"
-#include "game/DemoScene.h"
 #include "game/GameData.h"
+#include "game/TestBoard.h"
 
 #include <cstdio>
 #include <variant>
@@ -73,7 +74,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "decant: %s\n", error.c_str());
         return 1;
     }
-    decant::GameData::Setup(runtime->Assets(), runtime->GetScene());
-    decant::DemoScene::Build(runtime->GetScene());
+    const decant::GameData gameData = decant::GameData::Setup(runtime->Assets(), runtime->GetScene());
+    if (!decant::TestBoard::Build(runtime->GetScene(), runtime->Assets(), &runtime->GetInput(),
+                                  runtimeOptions.assetsDirectory, gameData.Storage())) {
+        std::fprintf(stderr, "decant: cannot open the board in %s\n", runtimeOptions.assetsDirectory.c_str());
+        return 1;
+    }
     return runtime->Run();
 }

@@ -74,7 +74,7 @@ TEST(Program, HeadlessRunOfSixHundredFramesEndsCleanly) {
     EXPECT_EQ(result.exitCode, 0) << result.output;
 }
 
-TEST(Program, ScreenshotShowsTheDemoScene) {
+TEST(Program, ScreenshotShowsTheBoard) {
     decant::test::TempDir data;
     const auto shot = data / "shot.png";
     const Result result =
