@@ -1,0 +1,162 @@
+// decant-save: prints a save file in its canonical JSON form, writes a save from that form, or
+// says whether a file is a readable save. Exit codes follow the format's reference tools.
+
+#include "data/nrbf/SaveCodec.h"
+#include "data/nrbf/SaveJson.h"
+#include "engine/core/Log.h"
+#include "engine/platform/FileIO.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Reading: 0 a readable save, 2 not one, 3 a stream whose root is no DataDict, 4 a value of a kind
+// the JSON form does not cover. Writing: 2 bad JSON, 3 the file could not be written.
+constexpr int kOk = 0;
+constexpr int kUsage = 1;
+constexpr int kUnreadable = 2;
+constexpr int kBadJson = 2;
+constexpr int kWriteFailed = 3;
+
+constexpr const char* kUsageText =
+    "Usage: decant-save dump FILE          print the save's canonical JSON form\n"
+    "       decant-save write IN.json OUT  write a save from that form (replaces OUT atomically)\n"
+    "       decant-save check FILE         say in one line whether FILE is a readable save\n"
+    "       decant-save --help             show this text\n"
+    "\n"
+    "Exit codes: 0 ok, 1 usage; reading: 2 not a readable stream, 3 the root is not a DataDict,\n"
+    "4 a value of a kind the JSON form does not cover; writing: 2 bad JSON, 3 cannot write OUT.\n";
+
+int Usage(const char* problem) {
+    std::fprintf(stderr, "decant-save: %s\n%s", problem, kUsageText);
+    return kUsage;
+}
+
+std::optional<std::string> ReadWholeFile(const char* path, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        error = "read failed";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// The save in `path`; or nothing, with the exit code and the reason.
+std::optional<decant::nrbf::SaveContent> ReadSaveFile(const char* path, int& code, std::string& message) {
+    std::string error;
+    const auto bytes = ReadWholeFile(path, error);
+    if (!bytes) {
+        message = "cannot open it: " + error;
+        code = kUnreadable;
+        return std::nullopt;
+    }
+    auto result = decant::nrbf::ReadSave(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+    if (auto* failure = std::get_if<decant::nrbf::ReadError>(&result)) {
+        message = failure->message;
+        code = static_cast<int>(failure->kind);
+        return std::nullopt;
+    }
+    code = kOk;
+    return std::get<decant::nrbf::SaveContent>(std::move(result));
+}
+
+const char* KindText(int code) {
+    switch (code) {
+    case 3:
+        return "a readable stream whose root is not a DataDict";
+    case 4:
+        return "a save with a value of a kind the JSON form does not cover";
+    default:
+        return "not a readable save";
+    }
+}
+
+int Dump(const char* path) {
+    int code = kOk;
+    std::string message;
+    const auto content = ReadSaveFile(path, code, message);
+    if (!content) {
+        std::fprintf(stderr, "decant-save: %s: %s: %s\n", path, KindText(code), message.c_str());
+        return code;
+    }
+    const std::string json = decant::nrbf::DumpSaveJson(*content);
+    std::fwrite(json.data(), 1, json.size(), stdout);
+    return std::fflush(stdout) == 0 ? kOk : kWriteFailed;
+}
+
+int Check(const char* path) {
+    int code = kOk;
+    std::string message;
+    const auto content = ReadSaveFile(path, code, message);
+    if (!content) {
+        std::printf("%s: %s: %s\n", path, KindText(code), message.c_str());
+        return code;
+    }
+    if (content->dictIsNull)
+        std::printf("%s: a readable save with a null dictionary\n", path);
+    else
+        std::printf("%s: a readable save with %zu entries\n", path, content->entries.size());
+    return kOk;
+}
+
+int Write(const char* input, const char* output) {
+    std::string error;
+    const auto json = ReadWholeFile(input, error);
+    if (!json) {
+        std::fprintf(stderr, "decant-save: cannot read %s: %s\n", input, error.c_str());
+        return kBadJson;
+    }
+    auto parsed = decant::nrbf::ParseSaveJson(*json);
+    if (const auto* failure = std::get_if<decant::nrbf::SaveJsonError>(&parsed)) {
+        std::fprintf(stderr, "decant-save: %s: %s\n", input, failure->message.c_str());
+        return kBadJson;
+    }
+    const std::vector<std::uint8_t> bytes =
+        decant::nrbf::WriteSave(std::get<decant::nrbf::SaveContent>(parsed));
+    // A failure is logged with its reason; the old file stays as it was.
+    if (!engine::WriteFileAtomically(
+            output, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+        std::fprintf(stderr, "decant-save: cannot write %s\n", output);
+        return kWriteFailed;
+    }
+    return kOk;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::SetEnabled(true);
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(kUsageText, stdout);
+        return kOk;
+    }
+    if (args.empty())
+        return Usage("no command given");
+    const std::string_view command = args[0];
+    if (command == "dump" || command == "check") {
+        if (args.size() != 2)
+            return Usage("dump and check take one FILE");
+        return command == "dump" ? Dump(argv[2]) : Check(argv[2]);
+    }
+    if (command == "write") {
+        if (args.size() != 3)
+            return Usage("write takes IN.json and OUT");
+        return Write(argv[2], argv[3]);
+    }
+    return Usage(("unknown command \"" + std::string(command) + "\"").c_str());
+}
