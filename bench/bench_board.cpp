@@ -190,9 +190,6 @@ void BM_BoardFrame(benchmark::State& state) {
     }
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["snapshots"] = static_cast<double>(pours) / static_cast<double>(state.iterations());
-    state.counters["frame_ns"] =
-        benchmark::Counter(static_cast<double>(frames) * 1e-9,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsIterationInvariantRate);
 
@@ -204,6 +201,7 @@ void BM_BoardFrame(benchmark::State& state) {
     Board idle;
     const double idleNs = FrameNs(idle.scene, frames);
     const double boardFrameNs = boardNs / static_cast<double>(frames * state.iterations());
+    state.counters["board_frame_ns"] = boardFrameNs;
     state.counters["empty_frame_ns"] = emptyNs;
     state.counters["idle_board_frame_ns"] = idleNs;
     state.counters["board_over_empty"] = boardFrameNs / emptyNs;
