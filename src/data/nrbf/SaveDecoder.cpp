@@ -233,9 +233,6 @@ bool SaveDecoder::ReadClassValue(const Object& object, std::uint32_t index, cons
         value = SerializedColor{};
         return true;
     }
-    if (!layout.system && simple != "DataDict" && simple != "SessionData")
-        return Unreadable("the value of " + Quoted(key) + " is a " + std::string(layout.name) +
-                          ", a type this game does not know");
     Unsupported("the value of " + Quoted(key) + " is a " + std::string(layout.name) +
                 ", which a save cannot hold");
     value = Null{};

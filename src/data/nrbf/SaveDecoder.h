@@ -6,10 +6,10 @@
 // and ends whatever references the graph holds.
 //
 // Errors as the format's reference reader reports them: a graph that the runtime could not turn
-// into objects (a missing member, a null or repeated key, a value of a class no library here
-// defines) is Unreadable; a root of another type is RootNotDataDict; a value the runtime can build
-// but the save format does not cover is UnsupportedValue, reported only when nothing is
-// Unreadable.
+// into a DataDict (a missing member, a null or repeated key, a list holding other things than
+// sessions) is Unreadable; a root of another type is RootNotDataDict; a value of any other class
+// or array (the runtime keeps even classes it cannot load as placeholders) is UnsupportedValue,
+// reported only when nothing is Unreadable.
 
 #include "data/nrbf/ObjectTable.h"
 #include "data/nrbf/SaveCodec.h"

@@ -242,7 +242,14 @@ void SaveWriter::WritePairs(const SaveContent& content) {
             _out.Text("key");
             _out.Text("value");
             _out.U8(static_cast<std::uint8_t>(BinaryType::String));
-            _out.U8(static_cast<std::uint8_t>(BinaryType::Object));
+            // The runtime types the value member after the first pair's value when that is a
+            // date-time (and as any object otherwise); the value itself is written the same way.
+            if (std::holds_alternative<DateTime>(value)) {
+                _out.U8(static_cast<std::uint8_t>(BinaryType::SystemClass));
+                _out.Text("System.DateTime");
+            } else {
+                _out.U8(static_cast<std::uint8_t>(BinaryType::Object));
+            }
         } else {
             _out.U8(static_cast<std::uint8_t>(RecordType::ClassWithId));
             _out.I32(pairId);

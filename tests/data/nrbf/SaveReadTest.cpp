@@ -439,10 +439,6 @@ std::vector<BadCase> BadCases() {
         s.BeginSave(2).Pair(0).String(10, "k").Int32Value(1).Pair(1).String(11, "k").Int32Value(2).End();
         add("key twice", s.bytes, unreadable);
     }
-    add("value of a type no library here defines",
-        SaveWithValue([](StreamBuilder& s) { s.Ref(20); },
-                      [](StreamBuilder& s) { s.Class(20, "Other.Thing", {}, 2); }),
-        unreadable);
     add("list counting more items than it holds",
         SaveWithValue([](StreamBuilder& s) { s.Ref(20); },
                       [](StreamBuilder& s) {
@@ -489,6 +485,11 @@ std::vector<BadCase> BadCases() {
     add("runtime class",
         SaveWithValue([](StreamBuilder& s) { s.Ref(20); },
                       [](StreamBuilder& s) { s.Class(20, "System.Version", {}, 0); }),
+        unsupported);
+    // The runtime keeps a class it cannot load as a placeholder value.
+    add("value of a class no library here defines",
+        SaveWithValue([](StreamBuilder& s) { s.Ref(20); },
+                      [](StreamBuilder& s) { s.Class(20, "Other.Thing", {}, 2); }),
         unsupported);
     add("a session alone",
         SaveWithValue(

@@ -164,6 +164,24 @@ TEST(SaveWrite, WhatTheReaderWouldRefuseIsRepaired) {
     }
 }
 
+TEST(SaveWrite, AFirstDateTimeTypesThePairsValueMemberAsTheRuntimeDoes) {
+    const auto pairLayout = [](const DataValue& first) {
+        SaveContent content;
+        content.entries = {{"a", first}, {"b", std::int32_t{2}}};
+        const std::vector<std::uint8_t> bytes = WriteSave(content);
+        const std::string text(bytes.begin(), bytes.end());
+        const std::size_t members = text.find("\x03key\x05value");
+        return members == std::string::npos ? std::string() : text.substr(members + 10, 18);
+    };
+    EXPECT_EQ(pairLayout(DateTime{5, DateTimeKind::Utc}), std::string("\x01\x03\x0fSystem.DateTime"));
+    EXPECT_EQ(pairLayout(TimeSpan{5}).substr(0, 2), std::string("\x01\x02"));
+    EXPECT_EQ(pairLayout(std::int32_t{1}).substr(0, 2), std::string("\x01\x02"));
+    SaveContent content;
+    content.entries = {
+        {"a", DateTime{5, DateTimeKind::Utc}}, {"b", std::string("x")}, {"c", SerializedColor{}}};
+    ExpectSameContent(ReadBack(WriteSave(content)), content);
+}
+
 TEST(SaveWrite, HashSizeAndCapacityGrowAsTheRuntimes) {
     // Bucket counts seen after adding n keys one by one, where they change.
     const std::vector<std::pair<std::size_t, std::int32_t>> sizes = {
