@@ -111,6 +111,22 @@ Mat4 Mat4::TRS(Vec3 p, Quat q, Vec3 s) {
     return r;
 }
 
+Mat4 Mat4::InverseTRS(Vec3 p, Quat q, Vec3 s) {
+    // (T R S)^-1 = S^-1 R^-1 T^-1: rows of the rotation divided by the scale, then the moved origin.
+    const Mat4 rotation = TRS({}, q.Inverse(), Vec3::One());
+    const Vec3 inverseScale{1.0f / s.x, 1.0f / s.y, 1.0f / s.z};
+    Mat4 r;
+    for (int row = 0; row < 3; ++row) {
+        const float k = row == 0 ? inverseScale.x : row == 1 ? inverseScale.y : inverseScale.z;
+        for (int column = 0; column < 3; ++column) r.At(row, column) = rotation.At(row, column) * k;
+    }
+    const Vec3 origin = r.MultiplyVector(p);
+    r.At(0, 3) = -origin.x;
+    r.At(1, 3) = -origin.y;
+    r.At(2, 3) = -origin.z;
+    return r;
+}
+
 Mat4 Mat4::Ortho(float l, float r, float b, float t, float n, float f) {
     Mat4 o;
     o.At(0, 0) = 2.0f / (r - l);

@@ -90,6 +90,8 @@ struct Mat4 {
 
     static Mat4 Identity() { return {}; }
     static Mat4 TRS(Vec3 position, Quat rotation, Vec3 scale);
+    // The inverse of TRS(position, rotation, scale); every scale component must be non-zero.
+    static Mat4 InverseTRS(Vec3 position, Quat rotation, Vec3 scale);
     static Mat4 Ortho(float left, float right, float bottom, float top, float nearPlane, float farPlane);
 
     Mat4 operator*(const Mat4& o) const;

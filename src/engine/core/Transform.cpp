@@ -93,6 +93,16 @@ Mat4 Transform::LocalToWorldMatrix() const {
     return _parent ? _parent->LocalToWorldMatrix() * local : local;
 }
 
+Mat4 Transform::WorldToLocalMatrix() const {
+    // Undoing each level's translation, rotation and scale is far cheaper than a general inverse;
+    // only a zero scale, which has no inverse of that form, needs the general one.
+    if (_localScale.x == 0.0f || _localScale.y == 0.0f || _localScale.z == 0.0f) {
+        return LocalToWorldMatrix().Inverse();
+    }
+    const Mat4 local = Mat4::InverseTRS(_localPosition, _localRotation, _localScale);
+    return _parent ? local * _parent->WorldToLocalMatrix() : local;
+}
+
 Vec3 Transform::Position() const {
     return _parent ? _parent->LocalToWorldMatrix().MultiplyPoint(_localPosition) : _localPosition;
 }
