@@ -3,8 +3,9 @@
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
+FUZZ_SECONDS ?= 600
 
-.PHONY: run test deps build release dev bench format clean
+.PHONY: run test deps build release dev bench fuzz format clean
 
 run: deps release
 	./build/release/src/game/decant $(ARGS)
@@ -28,8 +29,12 @@ dev:
 bench: deps release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; "$$b"; done
 
+# The fuzz targets (clang, libFuzzer) in their own build folder, run for FUZZ_SECONDS each.
+fuzz: deps
+	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash fuzz/run.sh
+
 format:
-	find src tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	find src tests bench tools fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
 	rm -rf build

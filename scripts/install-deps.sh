@@ -12,6 +12,7 @@ packages=(
     libopenal-dev
     xvfb xauth
     mono-mcs mono-runtime
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -226,15 +226,19 @@ struct Node {
     std::uint64_t unsignedInteger = 0;
     std::string text; // String, and the written form of a Float
     std::vector<Node> items;
-    std::vector<std::pair<std::string, Node>> members;
+    // An object's members, in order (two lists: a pair would need Node complete here).
+    std::vector<std::string> memberNames;
+    std::vector<Node> memberValues;
 
-    const Node* Member(std::string_view name) const {
-        for (const auto& [memberName, node] : members)
-            if (memberName == name)
-                return &node;
-        return nullptr;
-    }
+    const Node* Member(std::string_view name) const;
 };
+
+const Node* Node::Member(std::string_view name) const {
+    for (std::size_t i = 0; i < memberNames.size(); ++i)
+        if (memberNames[i] == name)
+            return &memberValues[i];
+    return nullptr;
+}
 
 // Builds Nodes from the parser's events; nesting past kMaxDepth is refused (the tree is freed
 // recursively, and the form itself never nests deeper than five).
@@ -315,10 +319,12 @@ private:
             return true;
         }
         Node& parent = _open.back();
-        if (parent.type == Node::Type::Array)
+        if (parent.type == Node::Type::Array) {
             parent.items.push_back(std::move(node));
-        else
-            parent.members.emplace_back(_keys.back(), std::move(node));
+        } else {
+            parent.memberNames.push_back(_keys.back());
+            parent.memberValues.push_back(std::move(node));
+        }
         return true;
     }
 

@@ -8,8 +8,8 @@
 
 #include <bit>
 #include <cmath>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace decant::nrbf {
 namespace {
@@ -110,7 +110,8 @@ TEST(SaveJson, ValuesReadAsTheReferenceWriterReadsThem) {
         {R"({"key": "k", "type": "System.Single", "value": 2})", 2.0f},
         {R"({"key": "k", "type": "System.Double", "value": 9.416858783101222E-112})",
          std::bit_cast<double>(std::uint64_t{0x28E21E0A028ECC9C})},
-        {R"({"key": "k", "type": "System.Double", "value": "-Infinity"})", -std::numeric_limits<double>::infinity()},
+        {R"({"key": "k", "type": "System.Double", "value": "-Infinity"})",
+         -std::numeric_limits<double>::infinity()},
         {R"({"key": "k", "type": "System.Double", "bits": "3FF0000000000000", "value": null})", 1.0},
         {R"({"key": "k", "type": "System.Int64", "value": -9223372036854775808})", std::int64_t{INT64_MIN}},
         {R"({"key": "k", "type": "System.UInt64", "value": 18446744073709551615})",
