@@ -21,8 +21,10 @@ public:
 
 private:
     void Little(std::uint64_t value, int size) {
+        const std::size_t at = _buffer.size();
+        _buffer.resize(at + static_cast<std::size_t>(size));
         for (int i = 0; i < size; ++i)
-            _buffer.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+            _buffer[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
     }
 
     std::vector<std::uint8_t>& _buffer;

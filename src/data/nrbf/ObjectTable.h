@@ -6,12 +6,12 @@
 // bytes, which must outlive the table.
 
 #include "data/nrbf/NrbfTypes.h"
+#include "data/nrbf/ObjectIdIndex.h"
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace decant::nrbf {
@@ -65,11 +65,11 @@ struct ObjectTable {
     std::vector<MemberType> memberTypes;       // parallel to memberNames
     std::vector<Object> objects;
     std::vector<Slot> slots;
-    std::unordered_map<std::int32_t, std::uint32_t> objectById;
+    ObjectIdIndex objectById;
 
     const Object* Find(std::int32_t id) const {
-        const auto found = objectById.find(id);
-        return found == objectById.end() ? nullptr : &objects[found->second];
+        const std::uint32_t* index = objectById.Find(id);
+        return index == nullptr ? nullptr : &objects[*index];
     }
     const ClassLayout& LayoutOf(const Object& object) const { return layouts[object.layout]; }
     std::span<const Slot> SlotsOf(const Object& object) const {

@@ -45,6 +45,11 @@ bool IsClassRecord(RecordType type) {
 RecordParser::RecordParser(std::span<const std::uint8_t> bytes, ObjectTable& table)
     : _reader(bytes), _table(table), _slotBudget(std::max(bytes.size(), kMinSlotBudget)) {
     _table.input = bytes;
+    // Every record takes at least five bytes: this spares most reallocations, and keeps ids up to
+    // twice the input's size in plain arrays.
+    _table.objects.reserve(bytes.size() / 16);
+    _table.slots.reserve(bytes.size() / 8);
+    _table.objectById = ObjectIdIndex(2 * bytes.size() + 64);
 }
 
 std::optional<std::string> RecordParser::Parse(std::span<const std::uint8_t> bytes, ObjectTable& table) {
@@ -244,7 +249,7 @@ bool RecordParser::AddObject(Object object, std::uint32_t slotCount, std::uint32
         return Fail("the record at byte " + std::to_string(_recordStart) + " needs " +
                     std::to_string(slotCount) + " values, more than the stream can hold");
     const auto index = static_cast<std::uint32_t>(_table.objects.size());
-    if (!_table.objectById.emplace(object.id, index).second)
+    if (!_table.objectById.Insert(object.id, index))
         return Fail("object id " + std::to_string(object.id) + " at byte " + std::to_string(_recordStart) +
                     " is defined twice");
     _slotBudget -= slotCount;
@@ -594,12 +599,12 @@ bool RecordParser::ResolveReferences() {
         if (slot.kind != SlotKind::Reference)
             continue;
         const auto id = static_cast<std::int32_t>(static_cast<std::uint32_t>(slot.bits));
-        const auto found = _table.objectById.find(id);
-        if (found == _table.objectById.end())
+        const std::uint32_t* index = _table.objectById.Find(id);
+        if (index == nullptr)
             return Fail("a reference names object " + std::to_string(id) +
                         ", which the stream never defines");
         slot.kind = SlotKind::Object;
-        slot.bits = found->second;
+        slot.bits = *index;
     }
     return true;
 }

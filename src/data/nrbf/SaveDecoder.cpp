@@ -319,16 +319,33 @@ bool SaveDecoder::ReadSessionList(const Object& list, std::uint32_t index, const
 }
 
 bool SaveDecoder::ReadSession(const Object& session, SessionData& data) {
-    if (session.kind != ObjectKind::Class || SimpleName(_table.LayoutOf(session).name) != "SessionData")
+    if (session.kind != ObjectKind::Class)
         return false;
-    const Slot* time = _table.Member(session, "Time");
-    const Slot* length = _table.Member(session, "Length");
-    if (time == nullptr || length == nullptr || time->kind != SlotKind::Primitive ||
-        time->primitive != PrimitiveType::DateTime || length->kind != SlotKind::Primitive ||
-        length->primitive != PrimitiveType::TimeSpan)
+    if (session.layout != _sessionLayout) {
+        _sessionLayout = session.layout;
+        const ClassLayout& layout = _table.layouts[session.layout];
+        bool time = false, length = false;
+        for (std::uint32_t i = 0; i < layout.memberCount; ++i) {
+            const std::string_view name = _table.memberNames[layout.firstMember + i];
+            if (name == "Time" && !time) {
+                _timeMember = i;
+                time = true;
+            } else if (name == "Length" && !length) {
+                _lengthMember = i;
+                length = true;
+            }
+        }
+        _sessionLayoutFits = time && length && SimpleName(layout.name) == "SessionData";
+    }
+    if (!_sessionLayoutFits)
         return false;
-    data.Time = ToDateTime(time->bits);
-    data.Length = TimeSpan{static_cast<std::int64_t>(length->bits)};
+    const Slot& time = _table.slots[session.firstSlot + _timeMember];
+    const Slot& length = _table.slots[session.firstSlot + _lengthMember];
+    if (time.kind != SlotKind::Primitive || time.primitive != PrimitiveType::DateTime ||
+        length.kind != SlotKind::Primitive || length.primitive != PrimitiveType::TimeSpan)
+        return false;
+    data.Time = ToDateTime(time.bits);
+    data.Length = TimeSpan{static_cast<std::int64_t>(length.bits)};
     return true;
 }
 

@@ -46,6 +46,11 @@ private:
     std::optional<std::string> _unsupported;
     // Objects met twice (a list under two keys) give one shared value, as in the runtime.
     std::unordered_map<std::uint32_t, DataValue> _shared;
+    // Where a session's members sit in the layout met last (all sessions share one).
+    std::uint32_t _sessionLayout = 0xFFFFFFFFu;
+    bool _sessionLayoutFits = false;
+    std::uint32_t _timeMember = 0;
+    std::uint32_t _lengthMember = 0;
 };
 
 } // namespace decant::nrbf

@@ -115,8 +115,18 @@ std::size_t SaveWriter::ListCapacityFor(std::size_t count) {
 }
 
 std::vector<std::uint8_t> SaveWriter::Write(const SaveContent& content) {
+    // The fixed records take about 1,400 bytes, a pair with a short key and value about 30, and a
+    // session about 30 with its reference.
+    std::size_t estimate = 2048;
+    for (const auto& [key, value] : content.entries) {
+        estimate += 48 + key.size();
+        if (const auto* text = std::get_if<std::string>(&value))
+            estimate += text->size();
+        else if (const auto* list = std::get_if<std::shared_ptr<SessionList>>(&value); list && *list)
+            estimate += 32 * (*list)->size();
+    }
     std::vector<std::uint8_t> buffer;
-    buffer.reserve(1024 + content.entries.size() * 64);
+    buffer.reserve(estimate);
     SaveWriter writer(buffer);
     writer.WriteContent(content);
     return buffer;
@@ -168,9 +178,8 @@ void SaveWriter::WriteContent(const SaveContent& content) {
         _out.I32(dictionaryId);
         WriteDictionary(dictionaryId, content);
     }
-    while (!_queue.empty()) {
-        const Pending pending = _queue.front();
-        _queue.pop_front();
+    while (_queueHead < _queue.size()) {
+        const Pending pending = _queue[_queueHead++];
         WritePending(pending);
     }
     _out.U8(static_cast<std::uint8_t>(RecordType::MessageEnd));

@@ -14,7 +14,6 @@
 #include "data/nrbf/SaveCodec.h"
 
 #include <cstdint>
-#include <deque>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -66,7 +65,8 @@ private:
     std::int32_t _nextId = 1;
     const void* _previous = nullptr;
     std::int32_t _previousId = 0;
-    std::deque<Pending> _queue;
+    std::vector<Pending> _queue; // written from _queueHead on
+    std::size_t _queueHead = 0;
     std::unordered_map<const void*, std::int32_t> _sharedIds;
     std::int32_t _pairLayoutId = 0;
     std::int32_t _listLayoutId = 0;

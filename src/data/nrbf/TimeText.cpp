@@ -1,7 +1,6 @@
 #include "data/nrbf/TimeText.h"
 
 #include <cstdint>
-#include <cstdio>
 
 namespace decant::nrbf {
 namespace {
@@ -30,6 +29,16 @@ CivilDate DateFromDays(std::int64_t days) {
     return CivilDate{year, month, day};
 }
 
+// Appends `value` with exactly `digits` digits, zeros first.
+void AppendDigits(std::string& out, std::uint64_t value, int digits) {
+    char buffer[20];
+    for (int i = digits - 1; i >= 0; --i) {
+        buffer[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out.append(buffer, static_cast<std::size_t>(digits));
+}
+
 } // namespace
 
 std::string DateTimeText(const DateTime& time) {
@@ -37,12 +46,22 @@ std::string DateTimeText(const DateTime& time) {
     const CivilDate date = DateFromDays(static_cast<std::int64_t>(ticks / kTicksPerDay));
     const std::uint64_t ofDay = ticks % kTicksPerDay;
     const std::uint64_t seconds = ofDay / kTicksPerSecond;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02uT%02u:%02u:%02u.%07u",
-                  static_cast<long long>(date.year), date.month, date.day,
-                  static_cast<unsigned>(seconds / 3600), static_cast<unsigned>(seconds / 60 % 60),
-                  static_cast<unsigned>(seconds % 60), static_cast<unsigned>(ofDay % kTicksPerSecond));
-    return buffer;
+    std::string out;
+    out.reserve(27);
+    AppendDigits(out, static_cast<std::uint64_t>(date.year), 4);
+    out += '-';
+    AppendDigits(out, date.month, 2);
+    out += '-';
+    AppendDigits(out, date.day, 2);
+    out += 'T';
+    AppendDigits(out, seconds / 3600, 2);
+    out += ':';
+    AppendDigits(out, seconds / 60 % 60, 2);
+    out += ':';
+    AppendDigits(out, seconds % 60, 2);
+    out += '.';
+    AppendDigits(out, ofDay % kTicksPerSecond, 7);
+    return out;
 }
 
 std::string TimeSpanText(const TimeSpan& span) {
@@ -55,17 +74,18 @@ std::string TimeSpanText(const TimeSpan& span) {
     const std::uint64_t seconds = ofDay / kTicksPerSecond;
     const std::uint64_t fraction = ofDay % kTicksPerSecond;
     std::string out = negative ? "-" : "";
-    char buffer[64];
     if (days != 0) {
-        std::snprintf(buffer, sizeof buffer, "%llu.", static_cast<unsigned long long>(days));
-        out += buffer;
+        out += std::to_string(days);
+        out += '.';
     }
-    std::snprintf(buffer, sizeof buffer, "%02u:%02u:%02u", static_cast<unsigned>(seconds / 3600),
-                  static_cast<unsigned>(seconds / 60 % 60), static_cast<unsigned>(seconds % 60));
-    out += buffer;
+    AppendDigits(out, seconds / 3600, 2);
+    out += ':';
+    AppendDigits(out, seconds / 60 % 60, 2);
+    out += ':';
+    AppendDigits(out, seconds % 60, 2);
     if (fraction != 0) {
-        std::snprintf(buffer, sizeof buffer, ".%07u", static_cast<unsigned>(fraction));
-        out += buffer;
+        out += '.';
+        AppendDigits(out, fraction, 7);
     }
     return out;
 }
