@@ -109,7 +109,8 @@ int Check(const char* path) {
     if (content->dictIsNull)
         std::printf("%s: a readable save with a null dictionary\n", path);
     else
-        std::printf("%s: a readable save with %zu entries\n", path, content->entries.size());
+        std::printf("%s: a readable save with %zu %s\n", path, content->entries.size(),
+                    content->entries.size() == 1 ? "entry" : "entries");
     return kOk;
 }
 

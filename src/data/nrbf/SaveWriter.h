@@ -6,7 +6,8 @@
 // sizes, list capacities, shared empty texts and null runs follow the runtime, so the bytes equal
 // what it writes for the same content.
 //
-// What the reader would refuse is repaired on the way out, so a written save always reads back:
+// Keys are written as given: the caller keeps them unique (a reader refuses a key twice). Anything
+// else the reader would refuse is repaired on the way out, so a written save always reads back:
 // ill-formed UTF-8 in a text becomes U+FFFD, a surrogate char becomes U+FFFD, a decimal that is
 // no number becomes "0", and date-time ticks are clamped to the years 1 to 9999.
 

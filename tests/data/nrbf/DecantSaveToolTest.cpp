@@ -55,7 +55,7 @@ TEST(DecantSaveTool, ExitCodesSayWhatKindOfFileItIs) {
         std::string check; // the start of the one line `check` prints
     };
     const std::vector<Case> cases = {
-        {"good.bin", 0, "a readable save with 1 entries"},
+        {"good.bin", 0, "a readable save with 1 entry"},
         {"empty.bin", 2, "not a readable save: the stream is empty"},
         {"missing.bin", 2, "not a readable save: cannot open it"},
         {"text-root.bin", 3, "a readable stream whose root is not a DataDict"},
