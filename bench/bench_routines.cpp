@@ -68,22 +68,24 @@ public:
     long steps = 0;
 };
 
-// `holders` components share `routines` routines; few holders keep Update out of the figures.
-std::vector<Looper*> MakeLoopers(engine::Scene& scene, int holders) {
+// 100 components share `routines` routines, each started by `start(looper)`; few holders keep
+// Update out of the figures.
+template <typename Start>
+std::vector<Looper*> StartRoutines(engine::Scene& scene, int routines, Start start) {
     std::vector<Looper*> loopers;
-    for (int i = 0; i < holders; ++i)
+    for (int i = 0; i < 100; ++i)
         loopers.push_back(&scene.CreateGameObject("looper").AddComponent<Looper>());
+    for (int i = 0; i < routines; ++i) {
+        Looper& l = *loopers[static_cast<std::size_t>(i) % loopers.size()];
+        l.StartRoutine(start(l));
+    }
     return loopers;
 }
 
 void BM_StepNextFrame(benchmark::State& state) {
     const int routines = static_cast<int>(state.range(0));
     engine::Scene scene;
-    auto loopers = MakeLoopers(scene, 100);
-    for (int i = 0; i < routines; ++i) {
-        Looper& l = *loopers[static_cast<std::size_t>(i) % loopers.size()];
-        l.StartRoutine(l.EveryFrame());
-    }
+    StartRoutines(scene, routines, [](Looper& l) { return l.EveryFrame(); });
     StepFrames(state, scene, routines);
 }
 BENCHMARK(BM_StepNextFrame)->Arg(0)->Arg(10000);
@@ -91,11 +93,7 @@ BENCHMARK(BM_StepNextFrame)->Arg(0)->Arg(10000);
 void BM_StepWaitSecondsNotDue(benchmark::State& state) {
     const int routines = static_cast<int>(state.range(0));
     engine::Scene scene;
-    auto loopers = MakeLoopers(scene, 100);
-    for (int i = 0; i < routines; ++i) {
-        Looper& l = *loopers[static_cast<std::size_t>(i) % loopers.size()];
-        l.StartRoutine(l.Sleep(1e6f));
-    }
+    StartRoutines(scene, routines, [](Looper& l) { return l.Sleep(1e6f); });
     StepFrames(state, scene, routines);
 }
 BENCHMARK(BM_StepWaitSecondsNotDue)->Arg(10000);
@@ -104,11 +102,7 @@ BENCHMARK(BM_StepWaitSecondsNotDue)->Arg(10000);
 void BM_StepNestedNextFrame(benchmark::State& state) {
     const int routines = static_cast<int>(state.range(0));
     engine::Scene scene;
-    auto loopers = MakeLoopers(scene, 100);
-    for (int i = 0; i < routines; ++i) {
-        Looper& l = *loopers[static_cast<std::size_t>(i) % loopers.size()];
-        l.StartRoutine(l.Nested(4));
-    }
+    StartRoutines(scene, routines, [](Looper& l) { return l.Nested(4); });
     StepFrames(state, scene, routines);
 }
 BENCHMARK(BM_StepNestedNextFrame)->Arg(10000);
@@ -118,11 +112,7 @@ BENCHMARK(BM_StepNestedNextFrame)->Arg(10000);
 void BM_ToggleObjectsWithoutRoutines(benchmark::State& state) {
     const int routines = static_cast<int>(state.range(0));
     engine::Scene scene;
-    auto loopers = MakeLoopers(scene, 100);
-    for (int i = 0; i < routines; ++i) {
-        Looper& l = *loopers[static_cast<std::size_t>(i) % loopers.size()];
-        l.StartRoutine(l.EveryFrame());
-    }
+    StartRoutines(scene, routines, [](Looper& l) { return l.EveryFrame(); });
     std::vector<engine::GameObject*> idle;
     for (int i = 0; i < 1000; ++i) {
         auto& go = scene.CreateGameObject("idle");
@@ -143,11 +133,7 @@ BENCHMARK(BM_ToggleObjectsWithoutRoutines)->Arg(10000);
 void BM_StartThenStop(benchmark::State& state) {
     const int routines = static_cast<int>(state.range(0));
     engine::Scene scene;
-    auto loopers = MakeLoopers(scene, 100);
-    for (int i = 0; i < routines; ++i) {
-        Looper& l = *loopers[static_cast<std::size_t>(i) % loopers.size()];
-        l.StartRoutine(l.EveryFrame());
-    }
+    auto loopers = StartRoutines(scene, routines, [](Looper& l) { return l.EveryFrame(); });
     Looper& l = *loopers.front();
     for (auto _ : state) {
         const engine::RoutineId id = l.StartRoutine(l.EveryFrame());
