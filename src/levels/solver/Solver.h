@@ -1,0 +1,88 @@
+#pragma once
+// Exact search over a board's pours, for the offline level tools: proves a board solvable or not,
+// finds a shortest solution and measures how hard the board is. It models the board's rules with
+// the same-colour rule on and no different-colour permission: a pour moves as much of the source's
+// top record as fits below the target's fill line, onto an empty bottle or one whose top record is
+// the same colour; records of one colour that were never merged stay separate.
+//
+// Rules callers rely on:
+// - Colour numbers are >= 1 and weights > 0; a bottle's layers are listed bottom first.
+// - Solve() explores states up to bottle order and colour renaming; Verdict::Unknown only when
+//   Options::maxStates runs out. A solution is a shortest one, in moves (pours).
+// - Move indices are bottle indices of the puzzle as given.
+
+#include "levels/BottlesData.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace decant::solver {
+
+struct Layer {
+    int color = 0;  // >= 1
+    int weight = 0; // > 0
+
+    bool operator==(const Layer&) const = default;
+};
+
+struct Puzzle {
+    // Room below the fill line (the bottle config's fullWeight), the same for every bottle.
+    int capacity = 0;
+    // Per bottle its layers, bottom first.
+    std::vector<std::vector<Layer>> bottles;
+
+    bool operator==(const Puzzle&) const = default;
+};
+
+struct Move {
+    int from = 0;
+    int to = 0;
+
+    bool operator==(const Move&) const = default;
+};
+
+enum class Verdict { Solvable, Unsolvable, Unknown };
+
+struct Measures {
+    // Pours in a shortest solution; 0 for a board solved already, -1 when there is none (or not
+    // known).
+    int solutionLength = -1;
+    // Legal moves per reachable state, averaged over the states explored.
+    double averageBranching = 0;
+    // Share of the reachable states from which no solved state can be reached; 0 unless measured
+    // (Options::measureDeadEnds) over the whole reachable set.
+    double deadEndShare = 0;
+    // Distinct states explored (up to bottle order and colour renaming).
+    std::size_t states = 0;
+    // The whole reachable set was explored (the measures above cover all of it).
+    bool complete = false;
+};
+
+struct Options {
+    // The search gives up (Verdict::Unknown) once it has seen this many states.
+    std::size_t maxStates = 2'000'000;
+    // Explore every reachable state to measure the dead-end share and the branching over the whole
+    // set; without it the search stops at the first solved state.
+    bool measureDeadEnds = true;
+};
+
+struct Result {
+    Verdict verdict = Verdict::Unknown;
+    std::vector<Move> solution;
+    Measures measures;
+};
+
+Result Solve(const Puzzle& puzzle, const Options& options = {});
+
+// The pours the board accepts, from-major order.
+std::vector<Move> LegalMoves(const Puzzle& puzzle);
+// Plays one pour; false, with the puzzle unchanged, when the rules refuse it.
+bool ApplyMove(Puzzle& puzzle, Move move);
+// The board's completion test: every bottle holds one colour only (records of one colour may be
+// split) and is empty (1 unit of liquid or less) or full (less than 2 units of room).
+bool IsSolved(const Puzzle& puzzle);
+// Colours numbered 1, 2, ... by first appearance (bottle order, bottom first); blank layers and
+// layers without weight are dropped. Neighbouring records of one colour stay separate records.
+Puzzle FromBottlesData(const BottlesData& data, int fullWeight);
+
+} // namespace decant::solver
