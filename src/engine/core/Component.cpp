@@ -9,10 +9,6 @@ Transform& Component::transform() const { return _gameObject->transform(); }
 Scene& Component::scene() const { return _gameObject->scene(); }
 const Time& Component::time() const { return _gameObject->scene().time(); }
 
-bool Component::IsActiveAndEnabled() const {
-    return IsAlive() && _enabled && _gameObject->ActiveInHierarchy();
-}
-
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;

@@ -54,8 +54,10 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The scene stops calling a component whose Update or LateUpdate is the one below (an override
+    // must not call it), so components without per-frame work cost nothing per frame.
+    virtual void Update() { _hasUpdate = false; }
+    virtual void LateUpdate() { _hasLateUpdate = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -73,6 +75,9 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _onEnableCalled = false;  // between OnEnable and OnDisable
+    bool _hasUpdate = true;        // until the default Update has run once
+    bool _hasLateUpdate = true;
+    std::uint64_t _order = 0;      // visiting order: object creation, then order added
 };
 
 } // namespace engine

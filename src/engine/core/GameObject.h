@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -114,7 +115,13 @@ private:
     bool _activeInHierarchy = true;
     bool _survivesSceneChange = false;
     int _layer = 0;
+    std::uint32_t _sequence = 0;  // creation order in the scene
 };
+
+// Here rather than in Component.cpp: the scene asks it of every component every frame.
+inline bool Component::IsActiveAndEnabled() const {
+    return IsAlive() && _enabled && _gameObject->ActiveInHierarchy();
+}
 
 template <typename T>
 T* Component::GetComponent() const {

@@ -33,6 +33,7 @@ Scene::~Scene() {
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
     auto object = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& ref = *object;
+    ref._sequence = _nextObjectSequence++;
     _objects.push_back(std::move(object));
     if (parent) {
         ref._transform._parent = parent;
@@ -67,6 +68,8 @@ Scene::ConstructionBatch::~ConstructionBatch() {
 
 void Scene::OnComponentAdded(Component& component) {
     component._createdFrame = _time.frameCount;
+    component._order = (std::uint64_t{component.gameObject()._sequence} << 32) | _nextComponentSequence++;
+    _newComponents.push_back(&component);
     if (!component.gameObject().ActiveInHierarchy()) return;  // woken when the object activates
     if (_batchDepth > 0) {
         _pendingAwake.push_back(&component);
@@ -143,52 +146,62 @@ void Scene::Step(float realDeltaSeconds) {
     _clock.inEndOfFrame = false;
 }
 
+void Scene::MergeNewComponents() {
+    if (_newComponents.empty()) return;
+    auto byOrder = [](const Component* a, const Component* b) { return a->_order < b->_order; };
+    std::sort(_newComponents.begin(), _newComponents.end(), byOrder);
+    for (std::vector<Component*>* list : {&_unstarted, &_updaters, &_lateUpdaters}) {
+        const auto middle = static_cast<std::ptrdiff_t>(list->size());
+        list->insert(list->end(), _newComponents.begin(), _newComponents.end());
+        std::inplace_merge(list->begin(), list->begin() + middle, list->end(), byOrder);
+    }
+    _newComponents.clear();
+}
+
 void Scene::RunUpdates() {
+    // Components made during this frame join the lists only now, so the lists stay put during a pass.
+    MergeNewComponents();
     const std::int64_t frame = _time.frameCount;
-    // Objects and components made during this pass wait for the next frame, so indices stay valid.
-    const std::size_t objectCount = _objects.size();
     auto eligible = [frame](const Component& c) {
         return c._createdFrame < frame && c._awoken && c.IsActiveAndEnabled();
     };
-    for (std::size_t i = 0; i < objectCount; ++i) {
-        GameObject& object = *_objects[i];
-        if (!object.ActiveInHierarchy()) continue;
-        for (std::size_t k = 0; k < object._components.size(); ++k) {
-            Component& c = *object._components[k];
-            if (!c._started && eligible(c)) {
-                c._started = true;
-                c.Start();
-            }
+    bool started = false;
+    for (Component* c : _unstarted) {
+        if (!c->_started && eligible(*c)) {
+            c->_started = true;
+            started = true;
+            c->Start();
         }
     }
-    for (std::size_t i = 0; i < objectCount; ++i) {
-        GameObject& object = *_objects[i];
-        if (!object.ActiveInHierarchy()) continue;
-        for (std::size_t k = 0; k < object._components.size(); ++k) {
-            Component& c = *object._components[k];
-            // A component activated during this pass starts before its first update.
+    bool dropUpdaters = false;
+    for (std::size_t i = 0; i < _updaters.size(); ++i) {
+        Component& c = *_updaters[i];
+        // A component activated during this pass starts before its first update.
+        if (!eligible(c)) continue;
+        if (!c._started) {
+            c._started = true;
+            started = true;
+            c.Start();
             if (!eligible(c)) continue;
-            if (!c._started) {
-                c._started = true;
-                c.Start();
-                if (!eligible(c)) continue;
-            }
-            c.Update();
         }
+        c.Update();
+        if (!c._hasUpdate) dropUpdaters = true;
     }
+    if (started) std::erase_if(_unstarted, [](const Component* c) { return c->_started; });
+    if (dropUpdaters) std::erase_if(_updaters, [](const Component* c) { return !c->_hasUpdate; });
 }
 
 void Scene::RunLateUpdates() {
     const std::int64_t frame = _time.frameCount;
-    const std::size_t objectCount = _objects.size();
-    for (std::size_t i = 0; i < objectCount; ++i) {
-        GameObject& object = *_objects[i];
-        if (!object.ActiveInHierarchy()) continue;
-        for (std::size_t k = 0; k < object._components.size(); ++k) {
-            Component& c = *object._components[k];
-            if (c._started && c._createdFrame < frame && c.IsActiveAndEnabled()) c.LateUpdate();
+    bool drop = false;
+    for (std::size_t i = 0; i < _lateUpdaters.size(); ++i) {
+        Component& c = *_lateUpdaters[i];
+        if (c._started && c._createdFrame < frame && c.IsActiveAndEnabled()) {
+            c.LateUpdate();
+            if (!c._hasLateUpdate) drop = true;
         }
     }
+    if (drop) std::erase_if(_lateUpdaters, [](const Component* c) { return !c->_hasLateUpdate; });
 }
 
 void Scene::SetApplicationPaused(bool paused) {
@@ -230,6 +243,10 @@ void Scene::FreeDestroyed() {
                 c.OnDestroy();
             }
         }
+        // Every component freed below is dead or on a dead object; the pass lists let go of them first.
+        auto freed = [](const Component* c) { return !c->IsAlive() || !c->gameObject().IsAlive(); };
+        for (std::vector<Component*>* list : {&_newComponents, &_unstarted, &_updaters, &_lateUpdaters})
+            std::erase_if(*list, freed);
         // Free destroyed components of living objects.
         for (Component* c : components) {
             GameObject& owner = c->gameObject();

@@ -112,6 +112,7 @@ private:
     void FreeDestroyed();
     void MarkDestroyed(GameObject& object);
     void SyncClock();
+    void MergeNewComponents();
 
     std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
     std::vector<Transform*> _roots;                      // root sibling order
@@ -124,6 +125,16 @@ private:
     RoutineRunner _routines;
     FrameHooks* _hooks = nullptr;
     bool _paused = false;
+    // The components each pass visits, sorted by visiting order. Components come in through
+    // _newComponents at the start of the next frame (so a pass never sees its list change), leave
+    // _unstarted once started, and leave the update lists once their default hook has run; every
+    // list drops a component before it is freed.
+    std::vector<Component*> _newComponents;
+    std::vector<Component*> _unstarted;
+    std::vector<Component*> _updaters;
+    std::vector<Component*> _lateUpdaters;
+    std::uint32_t _nextObjectSequence = 0;
+    std::uint32_t _nextComponentSequence = 0;
 };
 
 template <typename T>

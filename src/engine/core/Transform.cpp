@@ -104,11 +104,24 @@ Mat4 Transform::WorldToLocalMatrix() const {
 }
 
 Vec3 Transform::Position() const {
-    return _parent ? _parent->LocalToWorldMatrix().MultiplyPoint(_localPosition) : _localPosition;
+    // Ancestors that only translate add their offsets; the first that rotates or scales takes the rest.
+    Vec3 point = _localPosition;
+    const Transform* ancestor = _parent;
+    while (ancestor && ancestor->IsTranslationOnly()) {
+        point = point + ancestor->_localPosition;
+        ancestor = ancestor->_parent;
+    }
+    return ancestor ? ancestor->LocalToWorldMatrix().MultiplyPoint(point) : point;
 }
 
 void Transform::SetPosition(Vec3 world) {
-    _localPosition = _parent ? _parent->WorldToLocalMatrix().MultiplyPoint(world) : world;
+    Vec3 offset{};
+    const Transform* ancestor = _parent;
+    while (ancestor && ancestor->IsTranslationOnly()) {
+        offset = offset + ancestor->_localPosition;
+        ancestor = ancestor->_parent;
+    }
+    _localPosition = (ancestor ? ancestor->WorldToLocalMatrix().MultiplyPoint(world) : world) - offset;
 }
 
 Quat Transform::Rotation() const {

@@ -153,3 +153,25 @@ TEST_F(ComponentTest, ApplicationPauseReachesOnlyActiveAndEnabledComponents) {
 }
 
 } // namespace
+
+// Objects are visited in creation order and their components in the order added, also when a
+// component joins an old object after newer ones, and after quiet components dropped out of the pass.
+TEST_F(ComponentTest, UpdatesKeepCreationOrderWhenComponentsJoinOlderObjectsLater) {
+    auto& first = scene.CreateGameObject("first");
+    auto& second = scene.CreateGameObject("second");
+    first.AddComponent<engine::Component>(); // no per-frame work: leaves the pass after one frame
+    second.AddComponent<Probe>(log, "second.a");
+    scene.Step(kDt);
+    scene.Step(kDt);
+    Take(log);
+
+    first.AddComponent<Probe>(log, "first.b");
+    second.AddComponent<Probe>(log, "second.c");
+    auto& third = scene.CreateGameObject("third");
+    third.AddComponent<Probe>(log, "third.d");
+    Take(log); // Awake and OnEnable
+    scene.Step(kDt);
+    EXPECT_EQ(Take(log), (Lines{"first.b.Start", "second.c.Start", "third.d.Start", "first.b.Update",
+                                "second.a.Update", "second.c.Update", "third.d.Update", "first.b.LateUpdate",
+                                "second.a.LateUpdate", "second.c.LateUpdate", "third.d.LateUpdate"}));
+}

@@ -61,6 +61,8 @@ TEST_F(TransformTest, LocalAndWorldPointsRoundTripBelowTurnedAndScaledParents) {
         {"stretched in x, then turned", {{{0, 0, 0}, 90, {2, 1, 1}}}, {1, 1, 0}, {-1, 2, 0}},
         {"two levels", {{{0, 0, 0}, 0, {2, 2, 2}}, {{1, 0, 0}, 90, {1, 1, 1}}}, {1, 0, 0}, {2, 2, 0}},
         {"negative turn and depth", {{{0, 0, 5}, -90, {1, 1, 1}}}, {2, 0, 1}, {0, -2, 6}},
+        {"only moved, twice", {{{1, 2, 0}, 0, {1, 1, 1}}, {{3, 0, 1}, 0, {1, 1, 1}}}, {1, 1, 0}, {5, 3, 1}},
+        {"moved below turned", {{{0, 0, 0}, 90, {1, 1, 1}}, {{1, 0, 0}, 0, {1, 1, 1}}}, {1, 0, 0}, {0, 2, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
