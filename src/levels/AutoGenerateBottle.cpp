@@ -1,0 +1,225 @@
+#include "levels/AutoGenerateBottle.h"
+
+#include "core/BottleConfig.h"
+#include "core/BottleView.h"
+#include "data/SavedDataIntObject.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "levels/BottlesGenerator.h"
+#include "levels/FallbackLevel.h"
+#include "ui/ListUtilities.h"
+
+#include <algorithm>
+
+namespace decant {
+namespace {
+
+// Quarters of a bottle: the small piece of the deal; a big piece is two of them.
+constexpr int kPartsPerBottle = 4;
+// Level indices below this may use one more big piece.
+constexpr int kEasyLevelCount = 5;
+// Bottles that stay empty when there are enough bottles for that.
+constexpr int kEmptyBottles = 2;
+
+int SumOfWeights(const BottleLayers& bottle) {
+    int sum = 0;
+    for (const ColorData& layer : bottle)
+        sum += layer.weight;
+    return sum;
+}
+
+} // namespace
+
+std::map<int, BottlesData>& AutoGenerateBottle::Memory() {
+    static std::map<int, BottlesData> memory;
+    return memory;
+}
+
+void AutoGenerateBottle::Init() {
+    if (bottlesGenerator == nullptr) {
+        engine::Log::Error(gameObject(), "No bottles generator: the level is not built");
+        return;
+    }
+    const int index = CurrentLevelIndex();
+    BottlesData data = GetBottlesData(index);
+    if (data.empty())
+        return; // the reason is logged
+    // A kept level was accepted when it was kept.
+    if (acceptLevel && !Memory().contains(index)) {
+        for (int attempt = 1; !acceptLevel(data); ++attempt) {
+            if (attempt == kMaxDealAttempts) {
+                engine::Log::Warning(gameObject(),
+                                     "Level {0}: all {1} deals were refused; the last one is played", index,
+                                     kMaxDealAttempts);
+                GenerateBottles(data);
+                return;
+            }
+            data = GetBottlesData(index);
+        }
+    }
+    GenerateBottles(GetSavedBottlesData(index, std::move(data)));
+}
+
+BottlesData AutoGenerateBottle::GetBottlesData(int targetLevelIndex) const {
+    if (!CanBuild())
+        return {};
+    if (targetLevelIndex < 0) {
+        engine::Log::Warning(gameObject(), "Level index {0} is negative; level 0 is built", targetLevelIndex);
+        targetLevelIndex = 0;
+    }
+    const int bottleCount = GetBottleCount(targetLevelIndex);
+    if (bottleCount < kMinBottleCount) {
+        engine::Log::Error(gameObject(),
+                           "Level {0} would have {1} bottles, fewer than {2}: the fallback level is built",
+                           targetLevelIndex, bottleCount, kMinBottleCount);
+        return FallbackLevel::Build(colorObjects, FullWeight());
+    }
+    const int colorCount = GetColorCount(targetLevelIndex);
+    // One colour alone would fill one bottle, already sorted: it is spread over two.
+    const int filled = colorCount == 1 ? 2 : colorCount;
+    return PackListColorDataToPart(GetTotalColor(colorCount), GetBigPartCount(bottleCount, targetLevelIndex),
+                                   bottleCount, filled);
+}
+
+BottlesData AutoGenerateBottle::GetSavedBottlesData(int targetLevel, BottlesData defaultData) {
+    auto [entry, added] = Memory().try_emplace(targetLevel, std::move(defaultData));
+    return entry->second;
+}
+
+void AutoGenerateBottle::GenerateBottles(const BottlesData& bottlesData) {
+    if (bottlesGenerator == nullptr) {
+        engine::Log::Error(gameObject(), "No bottles generator: the level is not built");
+        return;
+    }
+    for (const BottleLayers& layers : bottlesData) {
+        BottleView* bottle = bottlesGenerator->Generate();
+        if (bottle == nullptr)
+            return;
+        // A copy: play must never change the kept level data.
+        bottle->SetDefaultColors(layers);
+    }
+}
+
+int AutoGenerateBottle::GetBottleCount(int targetLevelIndex) const {
+    const auto index = static_cast<std::size_t>(std::max(targetLevelIndex, 0));
+    if (index < bottleCountManual.size())
+        return bottleCountManual[index];
+    if (bottleCountLoop.empty()) {
+        engine::Log::Error(gameObject(), "bottleCountLoop is empty: no bottle count for level {0}", index);
+        return 0;
+    }
+    return bottleCountLoop[(index - bottleCountManual.size()) % bottleCountLoop.size()];
+}
+
+int AutoGenerateBottle::GetColorCount(int targetLevelIndex) const {
+    return GetBottleCount(targetLevelIndex) - kEmptyBottles;
+}
+
+int AutoGenerateBottle::GetBigPartCount(int bottleCount, int targetLevelIndex) {
+    return bottleCount / 3 + (targetLevelIndex < kEasyLevelCount ? 1 : 0);
+}
+
+std::vector<ColorData> AutoGenerateBottle::GetTotalColor(int colorCount) const {
+    std::vector<ColorData> pools;
+    for (int k = 0; k < colorCount; ++k)
+        pools.emplace_back(GetColorObject(k), FullWeight());
+    return pools;
+}
+
+BottlesData AutoGenerateBottle::PackListColorDataToPart(const std::vector<ColorData>& data, int bigPartCount,
+                                                        int bottleCount, int filledBottleCount) const {
+    const int full = FullWeight();
+    const int part = full / kPartsPerBottle;
+    const int bigPart = 2 * part;
+    std::vector<ColorData> pools(data.begin(), data.end());
+    BottlesData bottles(static_cast<std::size_t>(std::max(bottleCount, 0)));
+    const int filled = std::clamp(filledBottleCount, 0, static_cast<int>(bottles.size()));
+    int bigPlaced = 0;
+    std::size_t first = 0; // pools before this one are used up
+
+    while (first < pools.size()) {
+        bool progress = false;
+        for (int b = 0; b < filled && first < pools.size(); ++b) {
+            BottleLayers& bottle = bottles[static_cast<std::size_t>(b)];
+            const int amountInBottle = SumOfWeights(bottle);
+            if (full - amountInBottle <= 0)
+                continue;
+            ColorData& pool = pools[first];
+            int amount = 0;
+            if (bigPlaced < bigPartCount && amountInBottle + bigPart <= full && pool.weight >= bigPart) {
+                amount = bigPart;
+                ++bigPlaced;
+            } else {
+                amount = std::min({pool.weight, part, full - amountInBottle});
+            }
+            pool.weight -= amount;
+            ColorData piece = pool.Clone();
+            piece.weight = amount;
+            if (!bottle.empty() && bottle.back().colorObject == pool.colorObject)
+                bottle.back().weight += amount;
+            else
+                bottle.push_back(piece);
+            progress = progress || amount > 0;
+            if (pool.weight < 1) {
+                ++first;
+                progress = true;
+            }
+        }
+        // More liquid than room (or pieces of nothing) would go round for ever.
+        if (!progress) {
+            engine::Log::Error(gameObject(), "The deal has no room for {0} of its colours; they are left out",
+                               pools.size() - first);
+            break;
+        }
+    }
+    for (BottleLayers& bottle : bottles)
+        ListUtilities::Shuffle(bottle);
+    return bottles;
+}
+
+const ColorObject* AutoGenerateBottle::GetColorObject(int index) const {
+    const int count = static_cast<int>(colorObjects.size());
+    if (count == 0) {
+        engine::Log::Error(gameObject(), "The palette is empty");
+        return nullptr;
+    }
+    return colorObjects[static_cast<std::size_t>(((index % count) + count) % count)];
+}
+
+int AutoGenerateBottle::CurrentLevelIndex() const {
+    if (levelIndex == nullptr) {
+        engine::Log::Error(gameObject(), "No saved level index: level 0 is built");
+        return 0;
+    }
+    const int index = levelIndex->Value();
+    if (index < 0) {
+        engine::Log::Warning(gameObject(), "Level index {0} is negative; level 0 is built", index);
+        return 0;
+    }
+    return index;
+}
+
+bool AutoGenerateBottle::CanBuild() const {
+    if (bottleConfig == nullptr) {
+        engine::Log::Error(gameObject(), "No bottle tuning: the level is not built");
+        return false;
+    }
+    const int full = bottleConfig->FullWeight();
+    if (full < kPartsPerBottle || full % kPartsPerBottle != 0) {
+        engine::Log::Error(gameObject(),
+                           "fullWeight {0} is not a positive multiple of {1}: the level is not built", full,
+                           kPartsPerBottle);
+        return false;
+    }
+    if (colorObjects.empty()) {
+        engine::Log::Error(gameObject(), "The palette is empty: the level is not built");
+        return false;
+    }
+    return true;
+}
+
+int AutoGenerateBottle::FullWeight() const {
+    return bottleConfig != nullptr ? bottleConfig->FullWeight() : 0;
+}
+
+} // namespace decant
