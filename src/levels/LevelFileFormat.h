@@ -15,7 +15,8 @@
 //   turns each into (colour number, weight) layers bottom first: every slot weighs fullWeight / 4
 //   (truncated), neighbouring slots of one number merge before slots below 1 are dropped, so one
 //   colour on both sides of an empty slot stays two layers.
-// - Write() gives an object whose first member is "slots"; ReadSlots(Write(slots)) is slots.
+// - Write() gives an object whose first member is "slots"; ReadSlots(Write(slots)) is slots for any
+//   non-empty slots.
 
 #include <cstddef>
 #include <nlohmann/json_fwd.hpp>
