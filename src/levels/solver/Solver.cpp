@@ -2,9 +2,13 @@
 
 #include "core/BottleConfig.h"
 #include "core/BottleContents.h"
+#include "engine/core/Log.h"
+#include "levels/solver/BoardModel.h"
+#include "levels/solver/StateSet.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstring>
+#include <limits>
 #include <unordered_map>
 
 namespace decant::solver {
@@ -50,10 +54,175 @@ bool IsLegal(const Puzzle& puzzle, Move move) {
     return target.empty() || target.back().color == source.back().color;
 }
 
+constexpr std::uint32_t kNoParent = std::numeric_limits<std::uint32_t>::max();
+
+// How each state was first reached: from which state, by which move in that state's bottles.
+struct Origin {
+    std::uint32_t parent = kNoParent;
+    std::uint8_t from = 0;
+    std::uint8_t to = 0;
+    bool solved = false;
+};
+
+// The share of states from which no solved state can be reached, walking the edges backwards from
+// every solved state. edges[offsets[i] .. offsets[i + 1]) are the successors of state i.
+double DeadEndShare(const std::vector<Origin>& origins, const std::vector<std::uint32_t>& offsets,
+                    const std::vector<std::uint32_t>& edges) {
+    const std::size_t count = origins.size();
+    std::vector<std::uint32_t> reverseOffsets(count + 1, 0);
+    for (const std::uint32_t to : edges)
+        ++reverseOffsets[to + 1];
+    for (std::size_t i = 0; i < count; ++i)
+        reverseOffsets[i + 1] += reverseOffsets[i];
+    std::vector<std::uint32_t> reverse(edges.size());
+    std::vector<std::uint32_t> fill(reverseOffsets.begin(), reverseOffsets.end() - 1);
+    for (std::size_t from = 0; from + 1 < offsets.size(); ++from) {
+        for (std::uint32_t e = offsets[from]; e < offsets[from + 1]; ++e)
+            reverse[fill[edges[e]]++] = static_cast<std::uint32_t>(from);
+    }
+    std::vector<std::uint8_t> alive(count, 0);
+    std::vector<std::uint32_t> queue;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (origins[i].solved) {
+            alive[i] = 1;
+            queue.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const std::uint32_t state = queue[head];
+        for (std::uint32_t e = reverseOffsets[state]; e < reverseOffsets[state + 1]; ++e) {
+            const std::uint32_t before = reverse[e];
+            if (!alive[before]) {
+                alive[before] = 1;
+                queue.push_back(before);
+            }
+        }
+    }
+    return static_cast<double>(count - queue.size()) / static_cast<double>(count);
+}
+
+// The moves from the start to state goal in the puzzle's own bottles. Each step is replayed on the
+// parent's stored state and carried over through the bottle order its canonical form chose, so
+// this does not rely on every equivalent state having one canonical form.
+std::vector<Move> Replay(const BoardModel& model, const StateSet& states, const std::vector<Origin>& origins,
+                         std::uint32_t goal, std::vector<int> order) {
+    std::vector<std::uint32_t> path;
+    for (std::uint32_t s = goal; s != 0; s = origins[s].parent)
+        path.push_back(s);
+    std::reverse(path.begin(), path.end());
+    std::vector<Move> moves;
+    std::vector<std::uint8_t> next(model.StateSize()), canonical(model.StateSize());
+    std::vector<int> step, composed;
+    for (const std::uint32_t s : path) {
+        const Origin& origin = origins[s];
+        const Move stored{origin.from, origin.to};
+        moves.push_back({order[origin.from], order[origin.to]});
+        model.Apply(states.At(origin.parent), stored, next.data());
+        model.Canonicalize(next.data(), canonical.data(), &step);
+        composed.resize(step.size());
+        for (std::size_t k = 0; k < step.size(); ++k)
+            composed[k] = order[static_cast<std::size_t>(step[k])];
+        std::swap(order, composed);
+    }
+    return moves;
+}
+
 } // namespace
 
-Result Solve(const Puzzle&, const Options&) {
-    return {};
+Result Solve(const Puzzle& puzzle, const Options& options) {
+    Result result;
+    std::string error;
+    const std::optional<BoardModel> made = BoardModel::ForPuzzle(puzzle, &error);
+    if (!made) {
+        engine::Log::Warning("Solver", "Cannot solve this puzzle: {0}", error);
+        return result;
+    }
+    const BoardModel& model = *made;
+    const std::size_t size = model.StateSize();
+    const std::size_t maxStates =
+        std::clamp<std::size_t>(options.maxStates, 1, std::numeric_limits<std::uint32_t>::max() - 1);
+
+    const std::vector<std::uint8_t> start = model.Encode(puzzle);
+    std::vector<std::uint8_t> current(size), next(size), canonical(size);
+    std::vector<int> startOrder;
+    model.Canonicalize(start.data(), canonical.data(), &startOrder);
+    StateSet states(size);
+    states.Insert(canonical.data());
+    std::vector<Origin> origins(1);
+    origins[0].solved = model.IsSolved(canonical.data());
+
+    // Successor lists, kept only to walk them backwards for the dead ends.
+    const bool keepEdges = options.measureDeadEnds;
+    std::vector<std::uint32_t> offsets{0};
+    std::vector<std::uint32_t> edges;
+
+    std::uint32_t goal = origins[0].solved ? 0 : kNoParent;
+    std::size_t expanded = 0;
+    std::size_t branches = 0;
+    bool stopped = false;
+    std::vector<Move> moves;
+    // Breadth first: states are numbered in the order of their distance from the start, so the
+    // first solved state found is a nearest one. A solved board ends the level: not expanded.
+    for (std::uint32_t i = 0; i < states.Size() && !stopped; ++i) {
+        if (!origins[i].solved) {
+            std::memcpy(current.data(), states.At(i), size);
+            model.LegalMoves(current.data(), moves);
+            ++expanded;
+            branches += moves.size();
+            for (const Move move : moves) {
+                model.Apply(current.data(), move, next.data());
+                model.Canonicalize(next.data(), canonical.data());
+                std::uint32_t id = 0;
+                if (states.Size() >= maxStates) {
+                    // Out of budget: states seen before still count, a new one ends the search.
+                    const std::optional<std::uint32_t> known = states.Find(canonical.data());
+                    if (!known) {
+                        stopped = true;
+                        break;
+                    }
+                    id = *known;
+                } else {
+                    const auto [index, added] = states.Insert(canonical.data());
+                    id = index;
+                    if (added) {
+                        Origin& origin = origins.emplace_back();
+                        origin.parent = i;
+                        origin.from = static_cast<std::uint8_t>(move.from);
+                        origin.to = static_cast<std::uint8_t>(move.to);
+                        origin.solved = model.IsSolved(canonical.data());
+                        if (origin.solved && goal == kNoParent) {
+                            goal = id;
+                            if (!options.measureDeadEnds) {
+                                stopped = true;
+                                break;
+                            }
+                        }
+                    }
+                }
+                if (keepEdges)
+                    edges.push_back(id);
+            }
+        }
+        if (keepEdges)
+            offsets.push_back(static_cast<std::uint32_t>(edges.size()));
+    }
+
+    Measures& measures = result.measures;
+    measures.states = states.Size();
+    measures.complete = !stopped;
+    measures.averageBranching =
+        expanded > 0 ? static_cast<double>(branches) / static_cast<double>(expanded) : 0.0;
+    if (goal != kNoParent) {
+        result.verdict = Verdict::Solvable;
+        result.solution = Replay(model, states, origins, goal, startOrder);
+        measures.solutionLength = static_cast<int>(result.solution.size());
+        if (measures.complete)
+            measures.deadEndShare = DeadEndShare(origins, offsets, edges);
+    } else if (measures.complete) {
+        result.verdict = Verdict::Unsolvable;
+        measures.deadEndShare = 1.0;
+    }
+    return result;
 }
 
 std::vector<Move> LegalMoves(const Puzzle& puzzle) {
