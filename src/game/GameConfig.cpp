@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <limits>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 namespace decant {
@@ -162,7 +163,7 @@ std::optional<engine::Color> ParseHexColor(const std::string& text) {
 
 std::optional<std::vector<GameConfig::PaletteColor>> ReadPalette(const Value& root) {
     const std::string_view file = GameConfig::kPaletteFile;
-    const Section section(file, "", root, {"colors"});
+    const Section members(file, "", root, {"colors"}); // warns about unknown members
     const Value colors = root.Member("colors");
     if (!colors.IsArray() || colors.Size() == 0) {
         engine::Log::Error(kContext, "{0}: colors must list at least one colour; the game cannot start",
@@ -184,9 +185,8 @@ std::optional<std::vector<GameConfig::PaletteColor>> ReadPalette(const Value& ro
                                        [&name](const GameConfig::PaletteColor& c) { return c.name == name; });
         if (taken)
             engine::Log::Warning(kContext,
-                                 "{0}: colors[{1}] repeats the name \"{2}\"; a lookup by name finds "
-                                 "the first",
-                                 file, palette.size(), name);
+                                 "{0}: colors[{1}] repeats the name \"{2}\"; a lookup finds the first", file,
+                                 palette.size(), name);
         palette.push_back({name, *color});
     }
     return palette;

@@ -21,14 +21,21 @@
 //      "levelViews": ["file"]}
 //   palette.json: {"colors": [{"name": "Yellow", "color": "#FEED04"}, ...]}
 //
+// A band's difficult is Easy, Normal, Hard or VeryHard (or 0 to 3). A "file" template plays the
+// level files (level index i plays levelFiles[i]); a "procedural" one deals its bottles from the
+// two tables.
+//
 // Checks and what they give: bottle.fullWeight below 4 or not a multiple of 4 is raised to the next
-// multiple of 4 (at most kMaxFullWeight); bottle.fullPercent outside (0, 1] becomes 1; a speed of 0 or
-// below, or a design size or pixelsPerUnit of 0 or below, keeps its default; a bottle count below 3
-// in either procedural table is raised to 3; an empty bottleCountLoop gets the default loop; an
-// empty difficulty table gets one Normal band; bands out of ascending order are sorted and a second
-// band for the same count is dropped; an empty saved key keeps its default and keys that collide
-// all go back to their defaults. An empty or malformed palette and an empty levelViews refuse the
-// load. A "file" template with no level files on disk (Load only) plays procedural levels instead.
+// multiple of 4 (at most kMaxFullWeight); bottle.fullPercent outside (0, 1], or so small that the
+// capacity fullWeight / fullPercent would not fit an int, becomes 1; a speed of 0 or below, or a
+// design size or pixelsPerUnit of 0 or below, keeps its default; a bottle count below 3 in either
+// procedural table is raised to 3; an empty bottleCountLoop gets the default loop; an empty
+// difficulty table gets one Normal band; bands out of ascending order are sorted and a second band
+// for the same count is dropped; an empty saved key keeps its default and keys that collide all go
+// back to their defaults. A list element, band or template that cannot be read is dropped. An empty
+// or malformed palette and a levelViews left empty refuse the load. A "file" template with no level
+// files on disk (Load only) plays procedural levels instead. Procedural tables that need more
+// colours than the palette has are a warning: colours then repeat.
 
 #include "core/LevelDifficult.h"
 #include "engine/core/Math.h"
