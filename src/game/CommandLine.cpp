@@ -53,6 +53,8 @@ std::variant<CommandLineOptions, CommandLineError> CommandLine::Parse(const std:
             error = flag(options.version);
         } else if (arg == "--headless") {
             error = flag(options.headless);
+        } else if (arg == "--autoplay") {
+            error = flag(options.autoplay);
         } else if (arg == "--data-dir" || arg == "--assets" || arg == "--screenshot") {
             auto value = takeValue(arg == "--screenshot" ? "a file name" : "a folder");
             if (auto* e = std::get_if<CommandLineError>(&value)) return *e;
@@ -78,6 +80,15 @@ std::variant<CommandLineOptions, CommandLineError> CommandLine::Parse(const std:
             const auto seed = ParseNumber<std::uint64_t>(text);
             if (!seed) return CommandLineError{fmt::format("--seed needs a whole number from 0 up, not \"{}\"", text)};
             options.seed = *seed;
+        } else if (arg == "--level") {
+            auto value = takeValue("a level number");
+            if (auto* e = std::get_if<CommandLineError>(&value)) return *e;
+            const auto text = std::get<std::string_view>(value);
+            const auto level = ParseNumber<int>(text);
+            if (!level || *level < 1) {
+                return CommandLineError{fmt::format("--level needs a whole number of at least 1, not \"{}\"", text)};
+            }
+            options.level = *level;
         } else {
             return CommandLineError{fmt::format("unknown argument \"{}\"", args[i])};
         }
@@ -105,6 +116,8 @@ std::string CommandLine::Usage(std::string_view program) {
         "      --screenshot F   after the last frame, save the picture to the PNG file F\n"
         "                       (needs --frames)\n"
         "      --seed N         seed every random source, so the run can be repeated\n"
+        "      --level N        play level N (1 is the first); it becomes the saved level\n"
+        "      --autoplay       let the game play itself with the solver's moves\n"
         "\n"
         "Exit status: 0 on success, 1 when the game could not start, 2 for a bad command line.\n",
         program);

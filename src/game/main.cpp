@@ -1,14 +1,16 @@
 // decant: the game's program. Reads the command line, sets up the run, and plays.
 
 #include "data/DataStorageBridge.h"
+#include "data/SavedDataIntObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/runtime/Runtime.h"
+#include "game/Autoplay.h"
 #include "game/CommandLine.h"
+#include "game/Game.h"
 #include "game/GameData.h"
-#include "game/TestBoard.h"
 
 #include <cstdio>
 #include <variant>
@@ -75,10 +77,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     const decant::GameData gameData = decant::GameData::Setup(runtime->Assets(), runtime->GetScene());
-    if (!decant::TestBoard::Build(runtime->GetScene(), runtime->Assets(), &runtime->GetInput(),
-                                  runtimeOptions.assetsDirectory, gameData.Storage())) {
-        std::fprintf(stderr, "decant: cannot open the board in %s\n", runtimeOptions.assetsDirectory.c_str());
+    decant::Game* game = decant::Game::Build(runtime->GetScene(), runtime->Assets(), &runtime->GetInput(),
+                                             runtimeOptions.assetsDirectory, gameData.Storage());
+    if (game == nullptr) {
+        std::fprintf(stderr, "decant: cannot start the game from the assets in %s\n",
+                     runtimeOptions.assetsDirectory.c_str());
         return 1;
     }
+    // The first level is built in the first frame, from the saved index.
+    if (options.level) game->GetParts().levelIndex->SetValue(*options.level - 1);
+    if (options.autoplay) game->gameObject().AddComponent<decant::Autoplay>().generator = &game->Generator();
     return runtime->Run();
 }

@@ -11,7 +11,7 @@ std::variant<CommandLineOptions, CommandLineError> ParseArgs(std::vector<std::st
 
 TEST(CommandLine, AcceptsEveryOptionInBothForms) {
     const auto result = ParseArgs({"--headless", "--frames", "600", "--data-dir=/tmp/d", "--seed", "7",
-                                   "--screenshot", "out.png", "--assets", "a"});
+                                   "--screenshot", "out.png", "--assets", "a", "--level=12", "--autoplay"});
     ASSERT_TRUE(std::holds_alternative<CommandLineOptions>(result)) << std::get<CommandLineError>(result).message;
     const auto& o = std::get<CommandLineOptions>(result);
     EXPECT_TRUE(o.headless);
@@ -20,6 +20,8 @@ TEST(CommandLine, AcceptsEveryOptionInBothForms) {
     EXPECT_EQ(o.seed, 7u);
     EXPECT_EQ(o.screenshot, "out.png");
     EXPECT_EQ(o.assetsDir, "a");
+    EXPECT_EQ(o.level, 12);
+    EXPECT_TRUE(o.autoplay);
     EXPECT_FALSE(o.help);
 }
 
@@ -39,6 +41,8 @@ TEST(CommandLine, RefusesBadArgumentsWithAMessage) {
         {{"--headless=yes"}, "takes no value"},
         {{"--screenshot", "a.png"}, "needs --frames"},
         {{"stray"}, "unknown argument \"stray\""},
+        {{"--level", "0"}, "--level needs a whole number of at least 1"},
+        {{"--autoplay=1"}, "takes no value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -52,7 +56,7 @@ TEST(CommandLine, RefusesBadArgumentsWithAMessage) {
 TEST(CommandLine, UsageListsEveryOption) {
     const std::string usage = CommandLine::Usage("decant");
     for (const char* option : {"--help", "--version", "--data-dir", "--assets", "--headless", "--frames",
-                               "--screenshot", "--seed"}) {
+                               "--screenshot", "--seed", "--level", "--autoplay"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -121,14 +121,9 @@ protected:
     std::vector<GameConfig::PaletteColor> palette;
 };
 
-TEST_F(ShippedPaletteTest, HasTheColoursTheLevelsAndTheTestBoardNeed) {
-    // Procedural levels of up to 14 bottles deal 12 colours.
+TEST_F(ShippedPaletteTest, HasTheColoursTheLevelsNeed) {
+    // Levels of up to 14 bottles use 12 colours.
     EXPECT_GE(palette.size(), 12u);
-    for (const char* name : {"Red", "Blue", "Yellow", "Green", "Purple"}) {
-        EXPECT_TRUE(std::any_of(palette.begin(), palette.end(), [name](const auto& c) {
-            return c.name == name;
-        })) << name;
-    }
     for (const GameConfig::PaletteColor& c : palette) {
         EXPECT_EQ(c.color.a, 1.0f) << c.name;
     }

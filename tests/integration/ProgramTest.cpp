@@ -94,15 +94,15 @@ TEST(Program, ScreenshotShowsTheBoard) {
     EXPECT_GT(differing, 20);
 }
 
-// The launch counter in the save file of a data folder; nothing if the file cannot be read.
-std::optional<std::int32_t> SavedLaunchCount(const decant::test::TempDir& data) {
+// An int in the save file of a data folder; nothing if the file cannot be read or has no such key.
+std::optional<std::int32_t> SavedInt(const decant::test::TempDir& data, std::string_view key) {
     std::ifstream in(data / std::string(decant::GameData::kSaveFileName), std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto result = decant::nrbf::ReadSave(bytes);
     const auto* content = std::get_if<decant::nrbf::SaveContent>(&result);
     if (!content) return std::nullopt;
-    for (const auto& [key, value] : content->entries) {
-        if (key == decant::GameData::kLaunchCountKey) return std::get<std::int32_t>(value);
+    for (const auto& [entryKey, value] : content->entries) {
+        if (entryKey == key) return std::get<std::int32_t>(value);
     }
     return std::nullopt;
 }
@@ -113,8 +113,18 @@ TEST(Program, KeepsItsSavedValuesAcrossARestart) {
         SCOPED_TRACE(launch);
         const Result result = RunProgram("--headless --frames 3 --data-dir " + data.Path().string());
         ASSERT_EQ(result.exitCode, 0) << result.output;
-        EXPECT_EQ(SavedLaunchCount(data), launch);
+        EXPECT_EQ(SavedInt(data, decant::GameData::kLaunchCountKey), launch);
     }
+}
+
+TEST(Program, AutoplayWinsLevelsFromTheChosenOneAndSavesTheIndex) {
+    decant::test::TempDir data;
+    const Result result =
+        RunProgram("--headless --autoplay --level 2 --frames 1800 --data-dir " + data.Path().string());
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const auto index = SavedInt(data, "LevelIndex");
+    ASSERT_TRUE(index.has_value()) << result.output;
+    EXPECT_GT(*index, 1) << "level 2 (index 1) was won";
 }
 
 TEST(Program, SavesWhenTerminated) {
@@ -147,7 +157,7 @@ TEST(Program, SavesWhenTerminated) {
 
     ASSERT_NE(log.find("Launch 1"), std::string::npos) << log;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(SavedLaunchCount(data), 1);
+    EXPECT_EQ(SavedInt(data, decant::GameData::kLaunchCountKey), 1);
 }
 
 } // namespace

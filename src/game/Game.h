@@ -1,0 +1,89 @@
+#pragma once
+// The game as the program plays it: makes the shared assets from the authored data (game.json and
+// the palette), the bottle and level templates, the camera, the level generator with the level
+// controller, and serves the keys. The generator builds the level of the saved index in its first
+// frame and moves to the next level when a board is won; the index survives restarts.
+//
+// Until the level-complete popup exists, winning a board goes to the next level as soon as the
+// board's own completion delay is over.
+//
+// Keys: U or Backspace undo, S shuffle, A the extra bottle, D the different-colour permission,
+// R the level again from its start, N skip to the next level, P the previous level.
+
+#include "engine/core/Component.h"
+#include "game/GameConfig.h"
+#include "presentation/CelebrationConfig.h"
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace engine {
+class AssetRegistry;
+class Camera;
+class Input;
+class Object;
+class Scene;
+} // namespace engine
+
+namespace decant {
+
+class BottleConfig;
+class BottleView;
+class ColorObject;
+class LevelConfig;
+class LevelController;
+class LevelGenerator;
+class LevelView;
+class SavedDataBoolObject;
+class SavedDataIntObject;
+
+class Game : public engine::Component {
+public:
+    // Everything the templates and the generator are made from; the pointers are shared assets of
+    // the registry, alive for the run.
+    struct Parts {
+        GameConfig config;
+        std::optional<CelebrationConfig> celebration;
+        const BottleConfig* bottleConfig = nullptr;
+        std::vector<const ColorObject*> colors; // palette order
+        const LevelConfig* levelConfig = nullptr;
+        SavedDataIntObject* levelIndex = nullptr;
+        SavedDataBoolObject* enableDiffColor = nullptr;
+        SavedDataBoolObject* canAddBottle = nullptr;
+        SavedDataBoolObject* showHelpObject = nullptr;
+        LevelController* levelController = nullptr;
+        engine::Camera* camera = nullptr;
+        engine::Input* input = nullptr;
+    };
+
+    // Reads the assets and makes the game; the first level is built in the next frame. `storage`
+    // keeps the saved values: an object implementing IDataStorage that lives for the run. `input`
+    // may be nullptr (no keys, no taps). Nothing, with the reason logged, when the assets cannot be
+    // used.
+    static Game* Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::Input* input,
+                       const std::filesystem::path& assetsDirectory, engine::Object& storage);
+    // The same from a configuration already read (tests hand in their own).
+    static Game* Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::Input* input, GameConfig config,
+                       std::optional<CelebrationConfig> celebration, engine::Object& storage);
+
+    explicit Game(Parts parts);
+    ~Game() override;
+
+    LevelGenerator& Generator() const { return *_generator; }
+    LevelController& Controller() const { return *_parts.levelController; }
+    // The board on screen, or nullptr before the first build.
+    LevelView* Board() const;
+    const Parts& GetParts() const { return _parts; }
+
+protected:
+    void Update() override;
+
+private:
+    void MakeGenerator(engine::AssetRegistry& assets);
+
+    Parts _parts;
+    LevelGenerator* _generator = nullptr; // on a child of this object
+};
+
+} // namespace decant

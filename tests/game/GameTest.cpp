@@ -1,0 +1,228 @@
+// The game as the program composes it, headless: levels built from files by the saved index, won
+// with the pointer or by the autoplayer, the next level following, the index surviving a restart,
+// and the keys reaching the aids.
+
+#include "game/Game.h"
+
+#include "core/BottleView.h"
+#include "core/LevelView.h"
+#include "data/MemoryDataStorage.h"
+#include "engine/core/AssetRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "game/Autoplay.h"
+#include "game/LiquidLayersView.h"
+#include "levels/AutoGenerateBottle.h"
+#include "levels/GenerateBottleFromFile.h"
+#include "levels/LevelController.h"
+#include "levels/LevelGenerator.h"
+#include "support/TempDir.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using decant::Game;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+const char* const kPalette = R"({"colors": [{"name": "Red", "color": "#FF0000"}, {"name": "Blue", "color": "#0000FF"},
+                                            {"name": "Green", "color": "#00FF00"}]})";
+const char* const kGame = R"({"bottle": {"moveSpeed": 20, "transferSpeed": 4},
+                              "board": {"effectCompleteLevelTime": 0.5},
+                              "levelViews": ["file"]})";
+
+// Applies the queued input at the start of each frame, as the host does.
+class InputHooks : public engine::FrameHooks {
+public:
+    explicit InputHooks(engine::Input& input) : _input(&input) {}
+    void SampleInput(engine::Scene& /*scene*/) override { _input->BeginFrame(); }
+
+private:
+    engine::Input* _input;
+};
+
+// One run of the game: a scene with its assets over a storage that outlives it (the save file).
+struct GameRun {
+    explicit GameRun(decant::test::MemoryDataStorage& storage_) : storage(&storage_) { scene.SetFrameHooks(&hooks); }
+    ~GameRun() {
+        scene.SetFrameHooks(nullptr);
+        decant::BottleView::ResetPickupState();
+    }
+    Game* Build(const std::filesystem::path& assets) {
+        game = Game::Build(scene, registry, &input, assets, *storage);
+        return game;
+    }
+
+    decant::test::MemoryDataStorage* storage;
+    engine::AssetRegistry registry;
+    engine::Input input;
+    InputHooks hooks{input};
+    engine::Scene scene;
+    Game* game = nullptr;
+};
+
+class GamePlay : public ::testing::Test {
+protected:
+    GamePlay() { ResetProcessState(); }
+    ~GamePlay() override { ResetProcessState(); }
+    static void ResetProcessState() {
+        decant::GenerateBottleFromFile::ResetMemorySavedDictForTests();
+        decant::AutoGenerateBottle::ResetMemorySavedDictForTests();
+    }
+
+    // An assets folder with the palette, game.json and one level file per slot list.
+    std::filesystem::path WriteAssets(const std::vector<std::string>& levels, const char* game = kGame) {
+        std::filesystem::create_directories(folder / "levels");
+        std::ofstream(folder / "palette.json") << kPalette;
+        std::ofstream(folder / "game.json") << game;
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "levels/level-%04zu.json", i);
+            std::ofstream(folder / name) << R"({"slots": )" << levels[i] << "}";
+        }
+        return folder.Path();
+    }
+
+    GameRun& Start(const std::filesystem::path& assets) {
+        run = std::make_unique<GameRun>(storage);
+        EXPECT_NE(run->Build(assets), nullptr);
+        Step(3); // the generator builds in its first frame, the board wires its bottles two frames later
+        return *run;
+    }
+    decant::LevelView& Board() { return *run->game->Board(); }
+    std::vector<decant::BottleView*> Bottles() {
+        return Board().gameObject().GetComponentsInChildren<decant::BottleView>();
+    }
+    decant::BottleView& Bottle(int index) { return *Bottles().at(static_cast<std::size_t>(index)); }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i)
+            run->scene.Step(kFrame);
+    }
+    void Click(int index) {
+        const engine::Vec3 at = Bottle(index).transform().Position();
+        run->input.Enqueue(engine::InputEvent::PointerDown({at.x, at.y}));
+        run->input.Enqueue(engine::InputEvent::PointerUp({at.x, at.y}));
+        Step();
+    }
+    void Key(engine::Key key) {
+        run->input.Enqueue(engine::InputEvent::KeyDown(key));
+        run->input.Enqueue(engine::InputEvent::KeyUp(key));
+        Step();
+    }
+    void Pour(int from, int to) {
+        Click(from);
+        Click(to);
+        for (int i = 0; i < 600 && (decant::BottleView::HaveAnyBottlePickingUp() || !Board().IsLevelSafeToDataWork());
+             ++i)
+            Step();
+    }
+    std::string Contents(int index) {
+        std::string text;
+        for (const auto& layer : Bottle(index).CurrentColorsData())
+            text += (text.empty() ? "" : " ") + layer.ToString();
+        return text;
+    }
+    int SavedIndex() { return storage.GetData<int>("LevelIndex", -1); }
+
+    decant::test::TempDir folder;
+    decant::test::MemoryDataStorage storage;
+    std::unique_ptr<GameRun> run;
+};
+
+// Slots top first. Level 1: one pour wins (Red onto Red). Level 2: Red and Blue mixed over three
+// bottles, won in three pours.
+const std::vector<std::string> kTwoLevels = {"[0, 1, 1, 1,  0, 0, 0, 1]", "[0, 1, 2, 2,  0, 2, 2, 1,  0, 0, 1, 1]"};
+
+TEST_F(GamePlay, APlayerWinsWithThePointerAndTheNextLevelFollowsAndIsSaved) {
+    Start(WriteAssets(kTwoLevels));
+    ASSERT_TRUE(Board().Initialised());
+    EXPECT_EQ(Bottles().size(), 2u);
+    EXPECT_EQ(Bottle(0).gameObject().Name(), "Bottle (0)");
+    Pour(1, 0);
+    EXPECT_EQ(Contents(0), "Red=>100 Null=>25");
+    ASSERT_TRUE(Board().CompletionStarted());
+    Step(40); // the half-second celebration, then the next level
+    EXPECT_EQ(SavedIndex(), 1);
+    Step(3);
+    ASSERT_EQ(Bottles().size(), 3u);
+    EXPECT_EQ(Contents(0), "Blue=>50 Red=>25 Null=>50");
+    EXPECT_EQ(run->game->Controller().CurrentLevel(), static_cast<decant::ILevelView*>(&Board()));
+    for (decant::BottleView* bottle : Bottles())
+        EXPECT_EQ(bottle->GetComponent<decant::LiquidLayersView>()->ShownLayers(), bottle->ColorCount());
+
+    // A restart over the same save builds the saved level again.
+    run.reset();
+    ResetProcessState();
+    Start(folder.Path());
+    EXPECT_EQ(Bottles().size(), 3u);
+    EXPECT_EQ(Contents(1), "Red=>25 Blue=>50 Null=>50");
+}
+
+TEST_F(GamePlay, TheAutoplayerWinsLevelAfterLevelPastTheLastFile) {
+    Start(WriteAssets(kTwoLevels));
+    auto& autoplay = run->game->gameObject().AddComponent<decant::Autoplay>();
+    autoplay.generator = &run->game->Generator();
+    for (int i = 0; i < 60 * 30 && SavedIndex() < 4; ++i)
+        Step();
+    EXPECT_EQ(SavedIndex(), 4) << "two files, four levels won: the files cycle";
+    EXPECT_GE(autoplay.MovesPlayed(), 1 + 3 + 1 + 3);
+}
+
+TEST_F(GamePlay, TheKeysReachTheAidsAndTheLevelList) {
+    Start(WriteAssets({"[0, 0, 1, 2,  0, 0, 0, 1,  0, 0, 0, 0]", "[0, 1, 1, 1,  0, 0, 0, 1]"}));
+    Pour(0, 1);
+    ASSERT_EQ(Contents(0), "Blue=>25 Null=>100");
+    Key(engine::Key::U);
+    EXPECT_EQ(Contents(0), "Blue=>25 Red=>25 Null=>75");
+    Key(engine::Key::S);
+    EXPECT_EQ(Contents(0), "Red=>25 Blue=>25 Null=>75");
+    Key(engine::Key::A);
+    EXPECT_EQ(Bottles().size(), 4u);
+    EXPECT_EQ(Bottles().back()->gameObject().Name(), "Bottle Add");
+    Key(engine::Key::D);
+    EXPECT_TRUE(storage.GetData<bool>("EnableDiffColor", false));
+
+    Key(engine::Key::R);
+    Step(2);
+    EXPECT_EQ(Bottles().size(), 3u) << "the level again, without the extra bottle";
+    EXPECT_EQ(Contents(0), "Blue=>25 Red=>25 Null=>75");
+    Key(engine::Key::N);
+    EXPECT_EQ(SavedIndex(), 1);
+    Key(engine::Key::P);
+    EXPECT_EQ(SavedIndex(), 0);
+    Key(engine::Key::P);
+    EXPECT_EQ(SavedIndex(), 0) << "never below the first level";
+}
+
+TEST_F(GamePlay, WithoutLevelFilesTheLevelsAreDealtAndProvedSolvable) {
+    Start(WriteAssets({}, R"({"procedural": {"bottleCountManual": [5, 6], "bottleCountLoop": [7]},
+                              "levelViews": ["file"]})"));
+    ASSERT_TRUE(Board().Initialised());
+    EXPECT_EQ(Bottles().size(), 5u);
+    auto& autoplay = run->game->gameObject().AddComponent<decant::Autoplay>();
+    autoplay.generator = &run->game->Generator();
+    for (int i = 0; i < 60 * 60 && SavedIndex() < 3; ++i)
+        Step();
+    EXPECT_EQ(SavedIndex(), 3);
+    EXPECT_EQ(Bottles().size(), 7u);
+}
+
+TEST_F(GamePlay, TheShippedAssetsOpenTheFirstLevelForANewPlayer) {
+    engine::CapturingLogSink log;
+    Start(std::filesystem::path(DECANT_SOURCE_DIR) / "assets");
+    ASSERT_TRUE(Board().Initialised());
+    EXPECT_GE(Bottles().size(), 3u);
+    EXPECT_LE(Bottles().size(), 5u);
+    log.Clear();
+    Board().CheckWrongLevel();
+    EXPECT_FALSE(log.ContainsText("This Level Wrong")) << "a colour does not fill exactly one bottle";
+    EXPECT_FALSE(Board().CompletionStarted());
+}
+
+} // namespace
