@@ -1,0 +1,221 @@
+// The search's compact model: it plays exactly like the public rules, whatever the weights, and its
+// canonical form folds bottle order and colour names away, so equivalent boards search alike.
+
+#include "levels/solver/BoardModel.h"
+
+#include "PuzzleText.h"
+#include "levels/solver/Solver.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using decant::solver::BoardModel;
+using decant::solver::Layer;
+using decant::solver::Move;
+using decant::solver::Puzzle;
+using solvertest::Text;
+
+// Bottles of random records (weights in steps of `step`, each bottle at most the fill line, with a
+// few empty ones), `colors` colours.
+Puzzle RandomBoard(std::mt19937& random, int bottles, int colors, int step) {
+    Puzzle puzzle;
+    puzzle.capacity = 100;
+    for (int b = 0; b < bottles; ++b) {
+        auto& layers = puzzle.bottles.emplace_back();
+        int room = random() % 4 == 0 ? 0 : 100;
+        while (room >= step && random() % 5 != 0) {
+            const int weight = step * (1 + static_cast<int>(random() % static_cast<unsigned>(room / step)));
+            layers.push_back({1 + static_cast<int>(random() % static_cast<unsigned>(colors)), weight});
+            room -= weight;
+        }
+    }
+    return puzzle;
+}
+
+std::vector<std::uint8_t> CanonicalOf(const Puzzle& puzzle) {
+    const auto model = BoardModel::ForPuzzle(puzzle);
+    EXPECT_TRUE(model.has_value());
+    const std::vector<std::uint8_t> state = model->Encode(puzzle);
+    std::vector<std::uint8_t> canonical(state.size());
+    model->Canonicalize(state.data(), canonical.data());
+    return canonical;
+}
+
+// A random reordering of the bottles and renaming of the colours (to numbers far from 1..n).
+Puzzle Shuffled(const Puzzle& puzzle, std::mt19937& random) {
+    std::vector<int> order(puzzle.bottles.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), random);
+    int colors = 0;
+    for (const auto& bottle : puzzle.bottles) {
+        for (const Layer& layer : bottle)
+            colors = std::max(colors, layer.color);
+    }
+    std::vector<int> names(static_cast<std::size_t>(colors));
+    std::iota(names.begin(), names.end(), 40);
+    std::shuffle(names.begin(), names.end(), random);
+    return solvertest::Relabel(puzzle, order, names);
+}
+
+TEST(BoardModelTest, PlaysLikeThePublicRules) {
+    struct Case {
+        std::string what;
+        int step; // weights are multiples of it; a unit of 1 brings the thresholds of 1 and 2 in
+        int bottles;
+        int colors;
+    };
+    const std::vector<Case> cases = {
+        {"quarters", 25, 6, 3},
+        {"fifths", 20, 5, 3},
+        {"tenths", 10, 4, 2},
+        {"any weight", 1, 4, 2},
+        {"any weight, more colours", 1, 6, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::mt19937 random(17);
+        int pours = 0;
+        for (int board = 0; board < 20; ++board) {
+            Puzzle puzzle = RandomBoard(random, c.bottles, c.colors, c.step);
+            SCOPED_TRACE(Text(puzzle));
+            const auto model = BoardModel::ForPuzzle(puzzle);
+            ASSERT_TRUE(model.has_value());
+            std::vector<std::uint8_t> state = model->Encode(puzzle);
+            std::vector<std::uint8_t> next(state.size());
+            std::vector<Move> moves;
+            for (int step = 0; step < 30; ++step) {
+                ASSERT_EQ(model->Decode(state.data()), puzzle);
+                ASSERT_EQ(model->IsSolved(state.data()), decant::solver::IsSolved(puzzle));
+                model->LegalMoves(state.data(), moves);
+                ASSERT_EQ(moves, decant::solver::LegalMoves(puzzle));
+                if (moves.empty())
+                    break;
+                const Move move = moves[random() % moves.size()];
+                model->Apply(state.data(), move, next.data());
+                std::swap(state, next);
+                ASSERT_TRUE(decant::solver::ApplyMove(puzzle, move));
+                ++pours;
+            }
+        }
+        EXPECT_GT(pours, 100);
+    }
+}
+
+TEST(BoardModelTest, RefusesWhatItCannotHold) {
+    std::string error;
+    EXPECT_FALSE(BoardModel::ForPuzzle(Puzzle{100, std::vector<std::vector<Layer>>(256)}, &error));
+    EXPECT_NE(error.find("bottles"), std::string::npos);
+    Puzzle manyColors{100 * 128, {}};
+    for (int c = 1; c <= 128; ++c)
+        manyColors.bottles.push_back({{c, 100}});
+    EXPECT_FALSE(BoardModel::ForPuzzle(manyColors, &error));
+    EXPECT_NE(error.find("colours"), std::string::npos);
+    // 1 unit of 1000 with many bottles: too many bytes per state.
+    Puzzle fine{1000, std::vector<std::vector<Layer>>(10, {{1, 1}, {2, 10}})};
+    EXPECT_FALSE(BoardModel::ForPuzzle(fine, &error));
+    EXPECT_NE(error.find("units"), std::string::npos);
+}
+
+TEST(BoardModelTest, TheCanonicalFormIgnoresBottleOrderAndColourNames) {
+    struct Case {
+        std::string what;
+        int step;
+        int bottles;
+        int colors;
+    };
+    // Four units a bottle take the fast path, five to eight another, more the general one.
+    const std::vector<Case> cases = {
+        {"quarters", 25, 8, 4},
+        {"quarters, many colours", 25, 14, 12},
+        {"fifths", 20, 7, 4},
+        {"tenths", 10, 6, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::mt19937 random(5);
+        for (int board = 0; board < 10; ++board) {
+            Puzzle puzzle = RandomBoard(random, c.bottles, c.colors, c.step);
+            // Along a random game, so that later, more sorted states (with their ties) are seen.
+            for (int step = 0; step < 25; ++step) {
+                SCOPED_TRACE(Text(puzzle));
+                const std::vector<std::uint8_t> canonical = CanonicalOf(puzzle);
+                for (int shuffle = 0; shuffle < 3; ++shuffle) {
+                    const Puzzle other = Shuffled(puzzle, random);
+                    ASSERT_EQ(CanonicalOf(other), canonical) << Text(other);
+                }
+                const std::vector<Move> moves = decant::solver::LegalMoves(puzzle);
+                if (moves.empty())
+                    break;
+                decant::solver::ApplyMove(puzzle, moves[random() % moves.size()]);
+            }
+        }
+    }
+}
+
+TEST(BoardModelTest, TheCanonicalFormIsTheSameBoardRelabelled) {
+    std::mt19937 random(3);
+    for (int board = 0; board < 20; ++board) {
+        const Puzzle puzzle = RandomBoard(random, 8, 5, 25);
+        SCOPED_TRACE(Text(puzzle));
+        const auto model = BoardModel::ForPuzzle(puzzle);
+        ASSERT_TRUE(model.has_value());
+        const std::vector<std::uint8_t> state = model->Encode(puzzle);
+        std::vector<std::uint8_t> canonical(state.size());
+        std::vector<int> order;
+        model->Canonicalize(state.data(), canonical.data(), &order);
+        // Bottle k of the canonical form is bottle order[k], unit for unit, through one renaming
+        // of the colours that keeps the joins.
+        std::vector<int> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<int> all(order.size());
+        std::iota(all.begin(), all.end(), 0);
+        ASSERT_EQ(sorted, all);
+        std::map<int, int> renaming;
+        std::map<int, int> inverse;
+        const auto slots = static_cast<std::size_t>(model->SlotCount());
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            for (std::size_t i = 0; i < slots; ++i) {
+                const std::uint8_t from = state[static_cast<std::size_t>(order[k]) * slots + i];
+                const std::uint8_t to = canonical[k * slots + i];
+                ASSERT_EQ(from == 0, to == 0);
+                ASSERT_EQ(from & BoardModel::kJoined, to & BoardModel::kJoined);
+                if (from == 0)
+                    continue;
+                const int a = from & BoardModel::kColorMask;
+                const int b = to & BoardModel::kColorMask;
+                ASSERT_EQ(renaming.emplace(a, b).first->second, b);
+                ASSERT_EQ(inverse.emplace(b, a).first->second, a);
+            }
+        }
+    }
+}
+
+TEST(BoardModelTest, EquivalentBoardsSearchAlike) {
+    std::mt19937 random(11);
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        const Puzzle puzzle = solvertest::Deal(4, 2, seed, 0.2);
+        const Puzzle other = Shuffled(puzzle, random);
+        SCOPED_TRACE(Text(puzzle) + " / " + Text(other));
+        const decant::solver::Result a = decant::solver::Solve(puzzle);
+        const decant::solver::Result b = decant::solver::Solve(other);
+        EXPECT_EQ(a.verdict, b.verdict);
+        EXPECT_EQ(a.measures.solutionLength, b.measures.solutionLength);
+        EXPECT_EQ(a.measures.states, b.measures.states);
+        EXPECT_DOUBLE_EQ(a.measures.averageBranching, b.measures.averageBranching);
+        EXPECT_DOUBLE_EQ(a.measures.deadEndShare, b.measures.deadEndShare);
+        // Each solution is in its own board's bottles.
+        Puzzle played = other;
+        for (const Move move : b.solution)
+            ASSERT_TRUE(decant::solver::ApplyMove(played, move));
+        EXPECT_TRUE(decant::solver::IsSolved(played));
+    }
+}
+
+} // namespace
