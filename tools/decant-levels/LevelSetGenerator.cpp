@@ -1,0 +1,258 @@
+#include "LevelSetGenerator.h"
+
+#include "LevelCanon.h"
+#include "LevelDifficulty.h"
+#include "LevelRandom.h"
+#include "StoredLevel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <thread>
+
+namespace decant {
+namespace {
+
+constexpr int kSlotsPerBottle = 4;
+// The palette lists its clearest colours first; boards with few colours use only these.
+constexpr int kDistinctColours = 7;
+// Random streams: level i draws from stream i, calibration from streams above every level.
+constexpr std::uint64_t kCalibrationStream = 1'000'000'000;
+// A level that has dealt this many boards without one in its window widens the window a little.
+constexpr int kWidenEvery = 150;
+constexpr double kWidenStep = 0.05;
+// Past this many deals a level gives up (its shape has run out of new solvable boards).
+constexpr int kGiveUpAfter = 20000;
+
+// Runs work(i) for i in [0, count) on `jobs` threads; each i exactly once.
+template <typename Work> void ParallelFor(int count, int jobs, const Work& work) {
+    std::atomic<int> next{0};
+    const auto worker = [&] {
+        for (int i = next++; i < count; i = next++)
+            work(i);
+    };
+    std::vector<std::thread> threads;
+    for (int t = 1; t < std::min(jobs, count); ++t)
+        threads.emplace_back(worker);
+    worker();
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+std::uint64_t ShapeStream(const LevelShape& shape) {
+    return kCalibrationStream + static_cast<std::uint64_t>(shape.bottles * 1000 + shape.colors * 10) +
+           (shape.fill == LevelFill::Packed ? 0 : 1);
+}
+
+// Bottom-first contents of each bottle, as file slots (top first).
+std::vector<int> ToSlots(const std::vector<std::vector<int>>& bottles) {
+    std::vector<int> slots;
+    for (const auto& bottle : bottles) {
+        for (int slot = kSlotsPerBottle - 1; slot >= 0; --slot) {
+            const auto height = static_cast<std::size_t>(slot);
+            slots.push_back(height < bottle.size() ? bottle[height] : 0);
+        }
+    }
+    return slots;
+}
+
+} // namespace
+
+struct LevelSetGenerator::Candidate {
+    std::vector<int> slots;
+    std::string canon;
+    solver::Result result;
+    double difficulty = 0;
+    double lowScore = 0;
+    double highScore = 0;
+};
+
+struct LevelSetGenerator::Search {
+    explicit Search(std::uint64_t seed, int index)
+        : target(LevelSchedule::For(index)), random(seed, static_cast<std::uint64_t>(index)) {}
+
+    LevelTarget target;
+    LevelRandom random;
+    int attempts = 0;
+    std::vector<Candidate> found;
+};
+
+std::optional<std::vector<int>> LevelSetGenerator::Deal(const LevelShape& shape, LevelRandom& random) {
+    // Which palette colours this board uses, then every quarter of every colour in random order.
+    // Small boards pick among the palette's first entries, its most distinct colours.
+    std::vector<int> palette;
+    for (int colour = 1; colour <= std::max(shape.colors, kDistinctColours); ++colour)
+        palette.push_back(colour);
+    random.Shuffle(palette);
+    std::vector<int> quarters;
+    for (int c = 0; c < shape.colors; ++c)
+        quarters.insert(quarters.end(), kSlotsPerBottle, palette[static_cast<std::size_t>(c)]);
+    random.Shuffle(quarters);
+
+    std::vector<std::vector<int>> bottles(static_cast<std::size_t>(shape.bottles));
+    if (shape.fill == LevelFill::Packed) {
+        for (std::size_t q = 0; q < quarters.size(); ++q)
+            bottles[q / kSlotsPerBottle].push_back(quarters[q]);
+    } else {
+        for (const int quarter : quarters) {
+            std::vector<std::size_t> open;
+            for (std::size_t b = 0; b < bottles.size(); ++b)
+                if (bottles[b].size() < kSlotsPerBottle)
+                    open.push_back(b);
+            bottles[open[static_cast<std::size_t>(random.Below(static_cast<int>(open.size())))]].push_back(
+                quarter);
+        }
+    }
+    for (const auto& bottle : bottles) {
+        const bool complete =
+            bottle.size() == kSlotsPerBottle &&
+            std::all_of(bottle.begin(), bottle.end(), [&](int c) { return c == bottle[0]; });
+        if (complete)
+            return std::nullopt;
+    }
+    return ToSlots(bottles);
+}
+
+solver::Result LevelSetGenerator::SolveSlots(const std::vector<int>& slots) const {
+    solver::Options options;
+    options.maxStates = _options.maxStates;
+    options.measureDeadEnds = true;
+    return solver::Solve(StoredLevel::ToPuzzle(slots), options);
+}
+
+void LevelSetGenerator::Calibrate(const std::vector<LevelShape>& shapes) {
+    struct Sample {
+        std::size_t shape;
+        std::vector<int> slots;
+        double score = 0;
+        bool solvable = false;
+    };
+    std::vector<Sample> samples;
+    for (std::size_t s = 0; s < shapes.size(); ++s) {
+        LevelRandom random(_options.seed, ShapeStream(shapes[s]));
+        for (int dealt = 0; dealt < _options.calibrationDeals;) {
+            if (auto slots = LevelSetGenerator::Deal(shapes[s], random)) {
+                samples.push_back({s, std::move(*slots)});
+                ++dealt;
+            }
+        }
+    }
+    ParallelFor(static_cast<int>(samples.size()), _options.jobs, [&](int i) {
+        Sample& sample = samples[static_cast<std::size_t>(i)];
+        const solver::Result result = SolveSlots(sample.slots);
+        sample.solvable = result.verdict == solver::Verdict::Solvable;
+        sample.score = LevelDifficulty::Score(result.measures);
+    });
+    _calibration.clear();
+    for (const LevelShape& shape : shapes)
+        _calibration[shape];
+    for (const Sample& sample : samples)
+        if (sample.solvable)
+            _calibration[shapes[sample.shape]].push_back(sample.score);
+    for (auto& [shape, scores] : _calibration)
+        std::sort(scores.begin(), scores.end());
+}
+
+double LevelSetGenerator::ScoreAt(const LevelShape& shape, double quantile) const {
+    const auto found = _calibration.find(shape);
+    if (quantile <= 0 || found == _calibration.end() || found->second.empty())
+        return -std::numeric_limits<double>::infinity();
+    if (quantile >= 1)
+        return std::numeric_limits<double>::infinity();
+    const std::vector<double>& scores = found->second;
+    const auto at =
+        static_cast<std::size_t>(std::floor(quantile * static_cast<double>(scores.size() - 1) + 0.5));
+    return scores[std::min(at, scores.size() - 1)];
+}
+
+std::optional<LevelSetGenerator::Candidate> LevelSetGenerator::NextCandidate(Search& search) const {
+    const LevelShape& shape = search.target.shape;
+    while (search.attempts < kGiveUpAfter) {
+        const int widened = search.attempts / kWidenEvery;
+        ++search.attempts;
+        const double low = ScoreAt(shape, search.target.lowQuantile - widened * kWidenStep);
+        const double high = ScoreAt(shape, search.target.highQuantile + widened * kWidenStep);
+        auto slots = Deal(shape, search.random);
+        if (!slots)
+            continue;
+        Candidate candidate;
+        candidate.result = SolveSlots(*slots);
+        if (candidate.result.verdict != solver::Verdict::Solvable)
+            continue;
+        candidate.difficulty = LevelDifficulty::Score(candidate.result.measures);
+        if (candidate.difficulty < low || candidate.difficulty > high)
+            continue;
+        candidate.canon = LevelCanon::Of(*slots);
+        const bool seen = std::any_of(search.found.begin(), search.found.end(),
+                                      [&](const Candidate& other) { return other.canon == candidate.canon; });
+        if (seen)
+            continue;
+        candidate.slots = std::move(*slots);
+        candidate.lowScore = low;
+        candidate.highScore = high;
+        return candidate;
+    }
+    return std::nullopt;
+}
+
+std::vector<GeneratedLevel>
+LevelSetGenerator::Run(const std::function<void(int, const GeneratedLevel&)>& accepted) {
+    std::vector<LevelShape> shapes;
+    for (int i = 0; i < _options.count; ++i) {
+        const LevelShape shape = LevelSchedule::For(i).shape;
+        if (std::find(shapes.begin(), shapes.end(), shape) == shapes.end())
+            shapes.push_back(shape);
+    }
+    Calibrate(shapes);
+
+    // Every level finds its first candidate on its own; only a candidate that turns out to repeat
+    // an earlier level makes that level search on, in index order.
+    std::vector<Search> searches;
+    searches.reserve(static_cast<std::size_t>(_options.count));
+    for (int i = 0; i < _options.count; ++i)
+        searches.emplace_back(_options.seed, i);
+    ParallelFor(_options.count, _options.jobs, [&](int i) {
+        Search& search = searches[static_cast<std::size_t>(i)];
+        if (auto candidate = NextCandidate(search))
+            search.found.push_back(std::move(*candidate));
+    });
+
+    std::vector<GeneratedLevel> levels;
+    std::set<std::string> taken;
+    for (int i = 0; i < _options.count; ++i) {
+        Search& search = searches[static_cast<std::size_t>(i)];
+        const Candidate* chosen = nullptr;
+        for (;;) {
+            for (const Candidate& candidate : search.found)
+                if (!taken.contains(candidate.canon)) {
+                    chosen = &candidate;
+                    break;
+                }
+            if (chosen != nullptr)
+                break;
+            auto candidate = NextCandidate(search);
+            if (!candidate)
+                break;
+            search.found.push_back(std::move(*candidate));
+        }
+        if (chosen == nullptr)
+            return levels;
+        taken.insert(chosen->canon);
+        GeneratedLevel level;
+        level.slots = chosen->slots;
+        level.result = chosen->result;
+        level.difficulty = chosen->difficulty;
+        level.target = search.target;
+        level.lowScore = chosen->lowScore;
+        level.highScore = chosen->highScore;
+        level.attempts = search.attempts;
+        if (accepted)
+            accepted(i, level);
+        levels.push_back(std::move(level));
+    }
+    return levels;
+}
+
+} // namespace decant
