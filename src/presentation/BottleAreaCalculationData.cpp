@@ -87,7 +87,7 @@ public:
         }
         if (!_sawAngles) {
             if (error)
-                *error = fmt::format("line {0}: no 'angles' line", lineNumber);
+                *error = "no 'angles' line";
             return std::nullopt;
         }
         return std::move(_file);
