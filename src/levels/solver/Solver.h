@@ -5,11 +5,20 @@
 // top record as fits below the target's fill line, onto an empty bottle or one whose top record is
 // the same colour; records of one colour that were never merged stay separate.
 //
+// The board's other rules it follows: a completed bottle (filled to the line with one colour)
+// takes no taps, so it is neither source nor target; a bottle holding 1 unit of liquid or less
+// counts as empty and cannot be lifted; one with less than 2 units of room counts as full.
+//
 // Rules callers rely on:
-// - Colour numbers are >= 1 and weights > 0; a bottle's layers are listed bottom first.
-// - Solve() explores states up to bottle order and colour renaming; Verdict::Unknown only when
-//   Options::maxStates runs out. A solution is a shortest one, in moves (pours).
+// - Colour numbers are >= 1 and weights > 0; a bottle's layers are listed bottom first. Solve()
+//   refuses anything else (Verdict::Unknown, a warning logged).
+// - Solve() searches breadth first over states taken up to bottle order and colour renaming, so
+//   the solution is a shortest one in pours; Verdict::Unknown only when Options::maxStates runs
+//   out first. No pour is pruned: a pour that only moves a bottle's whole contents into an empty
+//   bottle leads back to the same state and costs nothing but its look-up.
+// - A solved board ends the level: the search does not pour on from it.
 // - Move indices are bottle indices of the puzzle as given.
+// - Solve() keeps nothing between calls; calls on different threads do not share state.
 
 #include "levels/BottlesData.h"
 
@@ -44,25 +53,28 @@ struct Move {
 enum class Verdict { Solvable, Unsolvable, Unknown };
 
 struct Measures {
-    // Pours in a shortest solution; 0 for a board solved already, -1 when there is none (or not
-    // known).
+    // Pours in a shortest solution; 0 for a board solved already, -1 when there is none (or it is
+    // not known).
     int solutionLength = -1;
-    // Legal moves per reachable state, averaged over the states explored.
+    // Legal pours per state, averaged over the unsolved states the search poured from (a solved
+    // board takes no more pours); over every reachable one when complete.
     double averageBranching = 0;
-    // Share of the reachable states from which no solved state can be reached; 0 unless measured
-    // (Options::measureDeadEnds) over the whole reachable set.
+    // Share of the reachable states (solved ones included) from which no solved state can be
+    // reached: 1 for an unsolvable board; 0 unless complete.
     double deadEndShare = 0;
-    // Distinct states explored (up to bottle order and colour renaming).
+    // Distinct states met, up to bottle order and colour renaming, the start included; at most
+    // Options::maxStates.
     std::size_t states = 0;
-    // The whole reachable set was explored (the measures above cover all of it).
+    // The whole reachable set was explored, so the measures above cover all of it.
     bool complete = false;
 };
 
 struct Options {
-    // The search gives up (Verdict::Unknown) once it has seen this many states.
+    // The search stops when a new state would be one more than this: Verdict::Unknown when no
+    // solution was found by then. About 120 bytes a state on the game's largest boards.
     std::size_t maxStates = 2'000'000;
-    // Explore every reachable state to measure the dead-end share and the branching over the whole
-    // set; without it the search stops at the first solved state.
+    // Explore every reachable state, for the dead-end share and the branching over the whole set;
+    // without it the search stops at the first solved state (often among the last ones anyway).
     bool measureDeadEnds = true;
 };
 

@@ -48,6 +48,7 @@ TEST(SolverSearchTest, KnownBoards) {
     // clang-format off
     const std::vector<Case> cases = {
         {"solved already", Parse("aaaa bbbb -"), Verdict::Solvable, 0},
+        {"no bottles at all", Puzzle{100, {}}, Verdict::Solvable, 0},
         {"solved already, with a colour split over records", Parse("aa|aa bbbb -"), Verdict::Solvable, 0},
         {"one pour", Parse("aaa a"), Verdict::Solvable, 1},
         // Either top goes to the empty bottle, the other bottle's top joins its colour, the rest
