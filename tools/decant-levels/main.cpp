@@ -77,7 +77,7 @@ constexpr const char* kSolveHelp =
     "Prints the level's bottles (bottom to top, colour numbers as in the file, '.' for an empty\n"
     "quarter), a shortest solution as moves 'FROM -> TO' (bottles counted from 0), one per line,\n"
     "and its measures: moves, branching, dead-end share, states and difficulty.\n"
-    "Exits 1 when the file cannot be read or the level has no solution.\n"
+    "Exits 1 when the file cannot be read, the level has no solution or the search gives up.\n"
     "\n"
     "  --max-states N   give up after N states (default 2000000)\n";
 
@@ -451,7 +451,6 @@ int Check(const std::vector<std::string>& argv) {
     int problems = 0;
     std::map<std::string, std::size_t> firstWithCanon;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string name = files[i].filename().string();
         for (const std::string& text : reports[i].problems) {
             std::printf("%s: %s\n", files[i].string().c_str(), text.c_str());
             ++problems;
