@@ -37,6 +37,9 @@ public:
     // Draws in the given order with one world-to-clip matrix.
     virtual void Draw(std::span<const DrawCommand> commands, const Mat4& viewProjection) = 0;
     virtual void EndFrame() = 0;
+    // The clock shaders read as "_Time" (game seconds) unless a block or material sets it; the
+    // scene renderer sets it before each frame. Backends without shaders ignore it.
+    virtual void SetShaderTime(float /*seconds*/) {}
 
     // The game area in device pixels (the design area inside the letterbox).
     virtual ScreenSize GameAreaSize() const = 0;

@@ -11,6 +11,7 @@
 namespace engine {
 
 void SceneRenderer::Render(Scene& scene) {
+    _backend.SetShaderTime(static_cast<float>(scene.time().time));
     _backend.BeginFrame();
     CollectCommands(scene);
     const std::vector<Camera*> cameras = Camera::AllCameras(scene);

@@ -20,6 +20,7 @@ namespace {
 
 const int kMainTexId = Shader::PropertyToID("_MainTex");
 const int kColorId = Shader::PropertyToID("_Color");
+const int kTimeId = Shader::PropertyToID("_Time");
 
 void SetUniform(const GlesProgram::Uniform& uniform, const PropertyValue* value) {
     Vec4 v{};
@@ -263,13 +264,18 @@ void GlesRenderBackend::Use(GlesProgram& program, const Material& material, cons
                 texture = mainTexture;
             if (!texture)
                 texture = TextureOf(material.Values().Find(uniform.propertyId));
-            const GLuint name = TextureName(texture);
+            // The unit first: an upload binds the texture on the active unit, which must be its own.
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(uniform.textureUnit));
-            glBindTexture(GL_TEXTURE_2D, name);
+            glBindTexture(GL_TEXTURE_2D, TextureName(texture));
             continue;
         }
         if (!value)
             value = material.Values().Find(uniform.propertyId);
+        if (!value && uniform.propertyId == kTimeId) {
+            const PropertyValue time = _shaderTime;
+            SetUniform(uniform, &time);
+            continue;
+        }
         SetUniform(uniform, value);
     }
     glActiveTexture(GL_TEXTURE0);

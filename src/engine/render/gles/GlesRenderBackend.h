@@ -36,6 +36,7 @@ public:
     void Clear(Color color) override;
     void Draw(std::span<const DrawCommand> commands, const Mat4& viewProjection) override;
     void EndFrame() override;
+    void SetShaderTime(float seconds) override { _shaderTime = seconds; }
 
     ScreenSize GameAreaSize() const override;
     std::optional<Image> ReadPixels() override;
@@ -75,6 +76,7 @@ private:
     BatchState _batch;
     Mat4 _viewProjection;
     int _blend = -1; // the BlendMode last set, -1 before any
+    float _shaderTime = 0;
     RenderStats _stats;
 };
 
