@@ -1,8 +1,8 @@
 #version 300 es
 // The liquid inside a bottle. The main texture's alpha marks the inside of the glass; there, each
 // pixel takes the colour ramp's texel at the pixel's world height, mapped from [_MinY, _MaxY] to the
-// ramp's 128 texels (bottom first, nearest texel, transparent above the liquid). Where the ramp is
-// empty the inside shows _EmptyColor (transparent unless the material sets it). While _WavePercent
+// ramp's texels (128 of them: bottom first, nearest texel, transparent above the liquid). Where the
+// ramp is empty the inside shows _EmptyColor (transparent unless the material sets it). While _WavePercent
 // is above 0 the top of the liquid ripples, phased by the bottle's _Rand100 and _Time (seconds);
 // the boundaries between layers stay straight. Straight alpha out, tinted like a sprite.
 // _FillPercent is not needed here: the ramp already says where liquid is.
@@ -33,11 +33,15 @@ const float kWaveLength = 0.2;
 const float kWaveSpeed = 4.0;
 
 vec4 RampAt(float worldY) {
+    // Until the bottle gives its ramp the engine binds a 1x1 white texture: draw no liquid then.
+    int texels = textureSize(_ColorTex, 0).y;
+    if (texels < 2)
+        return vec4(0.0);
     float span = max(_MaxY - _MinY, 1e-6);
     float h = clamp((worldY - _MinY) / span, 0.0, 1.0);
-    // Texel i starts at i / 127 of the range: the height the bottle reports as its liquid top is
-    // exactly where the first empty texel begins to be drawn.
-    int texel = clamp(int(floor(h * 127.0)), 0, 127);
+    // Texel i starts at i / (texels - 1) of the range: the height the bottle reports as its liquid
+    // top is exactly where the first empty texel begins to be drawn.
+    int texel = clamp(int(floor(h * float(texels - 1))), 0, texels - 1);
     return texelFetch(_ColorTex, ivec2(0, texel), 0);
 }
 

@@ -144,6 +144,20 @@ TEST_F(LiquidShaderGlTest, RampColoursByWorldHeightInsideTheMask) {
     }
 }
 
+TEST_F(LiquidShaderGlTest, EmptyColourFillsTheRestAndNoRampDrawsNoLiquid) {
+    material->SetColor("_EmptyColor", {0, 1, 0, 1});
+    AddBody(300, Ramp(64));
+    AddBody(780, nullptr);
+    const engine::Image image = Frame();
+    EXPECT_TRUE(ColorNear(PixelAt(image, {360, SurfaceY(64) - 8}), kRed));
+    EXPECT_TRUE(ColorNear(PixelAt(image, {360, SurfaceY(64) + 8}), kGreen));
+    EXPECT_TRUE(ColorNear(PixelAt(image, {150, 400}), kBackground)) << "outside the mask";
+    for (const float y : {kBottom + 10, SurfaceY(64), kTop - 10}) {
+        SCOPED_TRACE(y);
+        EXPECT_TRUE(ColorNear(PixelAt(image, {840, y}), kGreen));
+    }
+}
+
 TEST_F(LiquidShaderGlTest, SurfaceStaysLevelWhenTheBottleTurns) {
     // The ramp runs along world height, not along the picture: the turned body is cut level.
     AddBody(540, Ramp(64), 12);
