@@ -1,76 +1,410 @@
 #include "game/BottleArt.h"
 
-#include "engine/render/Texture2D.h"
+#include "game/BottleShape.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace decant {
 namespace {
 
-// Coverage of a pixel by a shape whose signed distance (negative inside) is d, in pixels.
-std::uint8_t Coverage(float d) {
-    return static_cast<std::uint8_t>(std::clamp(0.5f - d, 0.0f, 1.0f) * 255.0f);
+using engine::Vec2;
+
+constexpr float kPi = 3.14159265358979f;
+
+// Premultiplied colour while a picture is composed; straight alpha on the way out.
+struct Paint {
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+};
+
+struct Rgb {
+    float r, g, b;
+};
+
+Rgb Mix(Rgb from, Rgb to, float t) {
+    return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t};
 }
 
-// Signed distance to a rounded rectangle centred at the origin.
-float RoundedBox(float x, float y, float halfW, float halfH, float radius) {
-    const float qx = std::fabs(x) - (halfW - radius);
-    const float qy = std::fabs(y) - (halfH - radius);
+Rgb Scale(Rgb c, float s) {
+    return {c.r * s, c.g * s, c.b * s};
+}
+
+void Over(Paint& dst, Rgb colour, float alpha) {
+    alpha = std::clamp(alpha, 0.0f, 1.0f);
+    const float keep = 1.0f - alpha;
+    dst.r = colour.r * alpha + dst.r * keep;
+    dst.g = colour.g * alpha + dst.g * keep;
+    dst.b = colour.b * alpha + dst.b * keep;
+    dst.a = alpha + dst.a * keep;
+}
+
+std::uint8_t Byte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+engine::Color32 Straight(const Paint& p) {
+    if (p.a <= 0.0f)
+        return {0, 0, 0, 0};
+    return {Byte(p.r / p.a), Byte(p.g / p.a), Byte(p.b / p.a), Byte(p.a)};
+}
+
+float Smooth(float edge0, float edge1, float x) {
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// How much of a pixel a shape covers, from the signed distance (units) of the pixel's centre: a ramp
+// one pixel wide across the edge.
+float Coverage(float distance, float pixelsPerUnit) {
+    return std::clamp(0.5f - distance * pixelsPerUnit, 0.0f, 1.0f);
+}
+
+// Signed distance to an axis-aligned box with rounded corners.
+float RoundedBox(Vec2 p, Vec2 centre, Vec2 half, float radius) {
+    const float qx = std::fabs(p.x - centre.x) - (half.x - radius);
+    const float qy = std::fabs(p.y - centre.y) - (half.y - radius);
     const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
     return outside + std::min(std::max(qx, qy), 0.0f) - radius;
 }
 
+// Signed distance to a trapezoid symmetric about x = 0, half widths `bottom` and `top`, centred on
+// y = 0 with half height `half`.
+float Trapezoid(Vec2 p, float bottom, float top, float half) {
+    const auto dot = [](Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; };
+    const Vec2 k1{top, half};
+    const Vec2 k2{top - bottom, 2.0f * half};
+    p.x = std::fabs(p.x);
+    const Vec2 ca{p.x - std::min(p.x, p.y < 0.0f ? bottom : top), std::fabs(p.y) - half};
+    const Vec2 cb = p - k1 + k2 * std::clamp(dot(k1 - p, k2) / dot(k2, k2), 0.0f, 1.0f);
+    const float sign = (cb.x < 0.0f && ca.y < 0.0f) ? -1.0f : 1.0f;
+    return sign * std::sqrt(std::min(dot(ca, ca), dot(cb, cb)));
+}
+
+// Signed distance to a five-pointed star of outer radius r pointing up; `inner` is the inner
+// radius as a fraction of r.
+float Star5(Vec2 p, float r, float inner) {
+    const Vec2 k1{0.809016994f, -0.587785252f};
+    const Vec2 k2{-k1.x, k1.y};
+    const auto dot = [](Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; };
+    p.x = std::fabs(p.x);
+    p = p - k1 * (2.0f * std::max(dot(k1, p), 0.0f));
+    p = p - k2 * (2.0f * std::max(dot(k2, p), 0.0f));
+    p.x = std::fabs(p.x);
+    p.y -= r;
+    const Vec2 ba = Vec2{-k1.y, k1.x} * inner - Vec2{0.0f, 1.0f};
+    const float h = std::clamp(dot(p, ba) / dot(ba, ba), 0.0f, r);
+    const Vec2 d = p - ba * h;
+    return d.Length() * ((p.y * ba.x - p.x * ba.y) < 0.0f ? -1.0f : 1.0f);
+}
+
+// A repeatable value in [0, 1) for an integer cell, for speckles and dithering.
+float Hash(int x, int y) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xFFFFFFu) / 16777216.0f;
+}
+
+// Pictures of the bottle: pixel centres in the bottle's local units.
+struct Canvas {
+    Canvas(Vec2 size, float pixelsPerUnit)
+        : ppu(pixelsPerUnit), width(std::max(1, static_cast<int>(std::lround(size.x * pixelsPerUnit)))),
+          height(std::max(1, static_cast<int>(std::lround(size.y * pixelsPerUnit)))), image(width, height) {}
+    Vec2 Local(int x, int y) const {
+        return {(static_cast<float>(x) + 0.5f) / ppu - static_cast<float>(width) * 0.5f / ppu,
+                (static_cast<float>(y) + 0.5f) / ppu - static_cast<float>(height) * 0.5f / ppu};
+    }
+    float ppu;
+    int width;
+    int height;
+    engine::Image image;
+};
+
+// Widest half width of the outline, the top of its straight sides, and the half width of the mouth.
+struct Proportions {
+    float bodyHalfWidth = 0.0f;
+    float shoulderY = 0.0f;
+    float mouthHalfWidth = 0.0f;
+};
+
+Proportions Measure(const BottleShape& shape) {
+    Proportions p;
+    for (const Vec2 point : shape.outline)
+        p.bodyHalfWidth = std::max(p.bodyHalfWidth, std::fabs(point.x));
+    p.shoulderY = shape.liquidBottom;
+    for (const Vec2 point : shape.outline) {
+        if (std::fabs(point.x) >= p.bodyHalfWidth * 0.98f)
+            p.shoulderY = std::max(p.shoulderY, point.y);
+        if (point.y >= shape.liquidTop - 1e-3f)
+            p.mouthHalfWidth = std::max(p.mouthHalfWidth, std::fabs(point.x));
+    }
+    return p;
+}
+
+constexpr Rgb kGlassDeep{0.55f, 0.70f, 0.90f};
+constexpr Rgb kGlassLight{0.90f, 0.96f, 1.0f};
+constexpr Rgb kWhite{1.0f, 1.0f, 1.0f};
+
 } // namespace
 
-std::shared_ptr<engine::Texture2D> BottleArt::Glass(int width, int height, int wall) {
-    auto texture = std::make_shared<engine::Texture2D>(width, height, "BottleGlass");
-    const float halfW = static_cast<float>(width) * 0.5f - 1.0f;
-    const float halfH = static_cast<float>(height) * 0.5f - 1.0f;
-    const float radius = halfW * 0.5f;
-    const float w = static_cast<float>(wall);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const float px = static_cast<float>(x) + 0.5f - static_cast<float>(width) * 0.5f;
-            const float py = static_cast<float>(y) + 0.5f - static_cast<float>(height) * 0.5f;
-            const float outer = RoundedBox(px, py, halfW, halfH, radius);
-            const float inner = RoundedBox(px, py, halfW - w, halfH - w, radius - w);
-            // The ring between the two boxes, open at the top for the mouth.
-            float d = std::max(outer, -inner);
-            if (py > halfH - w * 2.0f && std::fabs(px) < halfW - w)
-                d = std::max(d, 0.5f);
-            texture->SetPixel(x, y, {255, 255, 255, Coverage(d)});
-        }
+float BottleArt::SignedDistance(const std::vector<Vec2>& outline, Vec2 point) {
+    float nearest = std::numeric_limits<float>::max();
+    bool inside = false;
+    const std::size_t count = outline.size();
+    for (std::size_t i = 0, j = count - 1; i < count; j = i++) {
+        const Vec2 a = outline[j];
+        const Vec2 b = outline[i];
+        const Vec2 edge = b - a;
+        const Vec2 w = point - a;
+        const float lengthSquared = edge.x * edge.x + edge.y * edge.y;
+        const float t = lengthSquared > 0.0f
+                            ? std::clamp((w.x * edge.x + w.y * edge.y) / lengthSquared, 0.0f, 1.0f)
+                            : 0.0f;
+        const Vec2 off = w - edge * t;
+        nearest = std::min(nearest, off.x * off.x + off.y * off.y);
+        if ((a.y > point.y) != (b.y > point.y) && point.x < a.x + edge.x * (point.y - a.y) / edge.y)
+            inside = !inside;
     }
-    texture->Apply();
-    return texture;
+    const float distance = std::sqrt(nearest);
+    return inside ? -distance : distance;
 }
 
-std::shared_ptr<engine::Texture2D> BottleArt::Lid(int width, int height) {
-    auto texture = std::make_shared<engine::Texture2D>(width, height, "BottleLid");
-    const float halfW = static_cast<float>(width) * 0.5f - 1.0f;
-    const float halfH = static_cast<float>(height) * 0.5f - 1.0f;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const float px = static_cast<float>(x) + 0.5f - static_cast<float>(width) * 0.5f;
-            const float py = static_cast<float>(y) + 0.5f - static_cast<float>(height) * 0.5f;
-            texture->SetPixel(x, y,
-                              {255, 255, 255, Coverage(RoundedBox(px, py, halfW, halfH, halfH * 0.6f))});
+engine::Image BottleArt::Body(const BottleShape& shape, float pixelsPerUnit) {
+    Canvas canvas(shape.size, pixelsPerUnit);
+    // Half a pixel wider than the outline, so the liquid meets the glass wall without a seam.
+    const float grow = 0.5f / pixelsPerUnit;
+    for (int y = 0; y < canvas.height; ++y) {
+        for (int x = 0; x < canvas.width; ++x) {
+            const float d = SignedDistance(shape.outline, canvas.Local(x, y)) - grow;
+            canvas.image.SetPixel(x, y, {255, 255, 255, Byte(Coverage(d, pixelsPerUnit))});
         }
     }
-    texture->Apply();
-    return texture;
+    return std::move(canvas.image);
 }
 
-std::shared_ptr<engine::Texture2D> BottleArt::Square() {
-    auto texture = std::make_shared<engine::Texture2D>(4, 4, "LayerSquare");
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x)
-            texture->SetPixel(x, y, {255, 255, 255, 255});
+engine::Image BottleArt::Border(const BottleShape& shape, float pixelsPerUnit) {
+    Canvas canvas(shape.size, pixelsPerUnit);
+    const Proportions body = Measure(shape);
+    const float w = body.bodyHalfWidth;
+    const float top = shape.liquidTop;
+    const float wall = std::max(shape.wall, 1.0f / pixelsPerUnit);
+    const float lipHalfHeight = std::max(wall * 1.1f, 0.05f);
+    const float lipCentre = top - lipHalfHeight * 0.6f;
+    const float soft = 2.5f / pixelsPerUnit; // blur of the highlights
+
+    for (int y = 0; y < canvas.height; ++y) {
+        for (int x = 0; x < canvas.width; ++x) {
+            const Vec2 p = canvas.Local(x, y);
+            const float d = SignedDistance(shape.outline, p);
+            const float inside = Coverage(d, pixelsPerUnit);
+            const float side = std::clamp(p.x / w, -1.0f, 1.0f); // -1 left wall, 1 right wall
+            Paint paint;
+
+            // The inside: a faint tint that thickens towards the wall, as curved glass does.
+            const float depth = std::max(0.0f, -d);
+            Over(paint, kGlassLight, inside * (0.05f + 0.20f * std::exp(-depth / 0.045f)));
+
+            // Two upright gleams, light from the upper left.
+            const float gleamTop = body.shoulderY - 0.08f;
+            const float gleamBottom = shape.liquidBottom + 0.32f;
+            const float leftGleam = RoundedBox(p, {-0.66f * w, (gleamTop + gleamBottom) * 0.5f},
+                                               {0.065f * w, (gleamTop - gleamBottom) * 0.5f}, 0.06f * w);
+            Over(paint, kWhite, inside * 0.30f * Smooth(soft, -soft, leftGleam));
+            const float rightTop = gleamTop - 0.45f;
+            const float rightBottom = gleamBottom + 0.25f;
+            const float rightGleam = RoundedBox(p, {0.72f * w, (rightTop + rightBottom) * 0.5f},
+                                                {0.025f * w, (rightTop - rightBottom) * 0.5f}, 0.025f * w);
+            Over(paint, kWhite, inside * 0.16f * Smooth(soft, -soft, rightGleam));
+
+            // The wall: a band outside the outline, open at the mouth, brighter at its outer edge
+            // and on the lit side.
+            const float band = std::max(std::fabs(d - wall * 0.5f) - wall * 0.5f, p.y - top);
+            const float across = std::clamp(d / wall, 0.0f, 1.0f);
+            const Rgb wallColour = Mix(Mix(kGlassDeep, kGlassLight, 0.35f + 0.65f * across), kWhite,
+                                       std::max(0.0f, -side) * 0.25f);
+            Over(paint, wallColour, Coverage(band, pixelsPerUnit) * (0.55f + 0.35f * across));
+
+            // The lip: a rounded flange around the mouth, and the rim of the mouth seen from a little
+            // above, its near edge brighter than its far one.
+            const float hole =
+                std::min(d, RoundedBox(p, {0.0f, top + 0.5f}, {body.mouthHalfWidth, 0.5f}, 0.0f));
+            const float lip = std::max(
+                RoundedBox(p, {0.0f, lipCentre}, {shape.lipHalfWidth, lipHalfHeight}, lipHalfHeight * 0.7f),
+                -hole);
+            const float lipLight = Smooth(lipCentre - lipHalfHeight, lipCentre + lipHalfHeight, p.y);
+            Over(paint, Mix(kGlassDeep, kGlassLight, 0.45f + 0.55f * lipLight),
+                 Coverage(lip, pixelsPerUnit) * 0.95f);
+            const Vec2 rimRadius{shape.lipHalfWidth - wall * 0.5f, lipHalfHeight * 0.55f};
+            const Vec2 fromRim{(p.x) / rimRadius.x,
+                               (p.y - (lipCentre + lipHalfHeight * 0.25f)) / rimRadius.y};
+            const float rim = std::fabs(fromRim.Length() - 1.0f) * rimRadius.y - wall * 0.18f;
+            const float rimAlpha = fromRim.y < 0.0f ? 0.75f : 0.4f;
+            Over(paint, kGlassLight, rimAlpha * Coverage(rim, pixelsPerUnit));
+            const float lipGleam =
+                RoundedBox(p, {-shape.lipHalfWidth * 0.62f, lipCentre + lipHalfHeight * 0.35f},
+                           {shape.lipHalfWidth * 0.2f, lipHalfHeight * 0.22f}, lipHalfHeight * 0.22f);
+            Over(paint, kWhite, 0.7f * Smooth(soft * 0.6f, -soft * 0.6f, lipGleam));
+
+            canvas.image.SetPixel(x, y, Straight(paint));
+        }
     }
-    texture->Apply();
-    return texture;
+    return std::move(canvas.image);
+}
+
+Vec2 BottleArt::LidSize(const BottleShape& shape) {
+    return {2.0f * (shape.lipHalfWidth + 0.04f), 0.46f};
+}
+
+engine::Image BottleArt::Lid(const BottleShape& shape, float pixelsPerUnit) {
+    Canvas canvas(LidSize(shape), pixelsPerUnit);
+    const Proportions body = Measure(shape);
+    // A tapered cork: narrower than the mouth at its foot, a little wider than it where it stands out.
+    const float bottom = std::max(body.mouthHalfWidth - 0.015f, 0.05f);
+    const float topHalf = std::min(body.mouthHalfWidth + 0.06f, shape.lipHalfWidth);
+    const float half = 0.19f;
+    const float round = 0.045f;
+    constexpr Rgb kCork{0.80f, 0.58f, 0.36f};
+    constexpr Rgb kCorkDark{0.50f, 0.32f, 0.18f};
+    constexpr Rgb kCorkLight{0.96f, 0.80f, 0.58f};
+    const float cell = 0.028f; // speckle size
+
+    for (int y = 0; y < canvas.height; ++y) {
+        for (int x = 0; x < canvas.width; ++x) {
+            const Vec2 p = canvas.Local(x, y);
+            const float d = Trapezoid(p, bottom - round, topHalf - round, half - round) - round;
+            const float cover = Coverage(d, pixelsPerUnit);
+            if (cover <= 0.0f) {
+                canvas.image.SetPixel(x, y, {0, 0, 0, 0});
+                continue;
+            }
+            // Round like a cylinder, lit from the upper left.
+            const float widthHere =
+                bottom + (topHalf - bottom) * std::clamp((p.y + half) / (2.0f * half), 0.0f, 1.0f);
+            const float u = std::clamp(p.x / widthHere, -1.0f, 1.0f);
+            const float light = std::cos((u + 0.25f) * kPi * 0.42f);
+            Rgb colour = Mix(kCorkDark, kCork, std::clamp(light, 0.0f, 1.0f));
+            // The top face catches the light.
+            colour = Mix(colour, kCorkLight, Smooth(half - 0.09f, half - 0.02f, p.y) * 0.8f);
+            // Speckles: a darker dot in some cells.
+            const int cx = static_cast<int>(std::floor(p.x / cell));
+            const int cy = static_cast<int>(std::floor(p.y / cell));
+            const float dot = Hash(cx, cy);
+            if (dot > 0.55f) {
+                // Jittered inside its cell so the dots do not line up.
+                const Vec2 centre{(static_cast<float>(cx) + 0.25f + 0.5f * Hash(cy, cx)) * cell,
+                                  (static_cast<float>(cy) + 0.25f + 0.5f * Hash(cx + 17, cy - 5)) * cell};
+                const float r = (p - centre).Length() / (cell * (0.25f + 0.3f * Hash(cx - 3, cy + 11)));
+                colour =
+                    Mix(colour, Scale(colour, 0.68f), (1.0f - Smooth(0.4f, 1.0f, r)) * (dot - 0.55f) / 0.45f);
+            }
+            // A dark rim line gives the cork an edge against light liquids.
+            colour = Mix(colour, kCorkDark, 0.6f * Smooth(-2.5f / pixelsPerUnit, 0.0f, d));
+            Paint paint;
+            Over(paint, colour, cover);
+            canvas.image.SetPixel(x, y, Straight(paint));
+        }
+    }
+    return std::move(canvas.image);
+}
+
+engine::Image BottleArt::Background(int width, int height) {
+    engine::Image image(std::max(1, width), std::max(1, height));
+    constexpr Rgb kTop{0.105f, 0.125f, 0.205f};
+    constexpr Rgb kMiddle{0.075f, 0.09f, 0.16f};
+    constexpr Rgb kBottom{0.045f, 0.055f, 0.105f};
+    // Faint round lights, as out-of-focus glints behind the board: centre (0..1), radius (of the
+    // width), strength.
+    struct Glint {
+        float x, y, radius, strength;
+    };
+    constexpr std::array<Glint, 7> kGlints{{{0.14f, 0.86f, 0.10f, 0.05f},
+                                            {0.82f, 0.78f, 0.16f, 0.04f},
+                                            {0.66f, 0.93f, 0.06f, 0.05f},
+                                            {0.10f, 0.30f, 0.13f, 0.03f},
+                                            {0.90f, 0.22f, 0.09f, 0.035f},
+                                            {0.42f, 0.10f, 0.18f, 0.025f},
+                                            {0.55f, 0.58f, 0.24f, 0.02f}}};
+    const float aspect = static_cast<float>(image.Height()) / static_cast<float>(image.Width());
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = 0; x < image.Width(); ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(image.Width());
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(image.Height());
+            Rgb colour = v > 0.5f ? Mix(kMiddle, kTop, Smooth(0.5f, 1.0f, v))
+                                  : Mix(kBottom, kMiddle, Smooth(0.0f, 0.5f, v));
+            // A soft glow behind the upper middle of the board.
+            const float gx = (u - 0.5f);
+            const float gy = (v - 0.6f) * aspect;
+            const float glow = std::exp(-(gx * gx + gy * gy) / 0.35f);
+            colour = Mix(colour, {0.12f, 0.14f, 0.215f}, glow * 0.35f);
+            for (const Glint& glint : kGlints) {
+                const float dx = u - glint.x;
+                const float dy = (v - glint.y) * aspect;
+                const float r = std::sqrt(dx * dx + dy * dy) / glint.radius;
+                colour = Mix(colour, {0.70f, 0.76f, 0.90f},
+                             glint.strength * 0.4f * (1.0f - Smooth(0.7f, 1.0f, r)));
+            }
+            // Vignette: the corners fall off.
+            const float vx = (u - 0.5f) * 2.0f;
+            const float vy = (v - 0.5f) * 2.0f;
+            colour = Scale(colour, 1.0f - 0.25f * Smooth(0.55f, 1.6f, vx * vx + vy * vy));
+            // Half a step of noise hides banding once the picture is stretched.
+            const float noise = (Hash(x, y) - 0.5f) / 255.0f;
+            image.SetPixel(x, y,
+                           {Byte(colour.r + noise), Byte(colour.g + noise), Byte(colour.b + noise), 255});
+        }
+    }
+    return image;
+}
+
+engine::Image BottleArt::Stream(int width) {
+    engine::Image image(std::max(2, width), 1);
+    const float half = static_cast<float>(image.Width()) * 0.5f;
+    for (int x = 0; x < image.Width(); ++x) {
+        // -1 at one edge of the band, 1 at the other.
+        const float across = (static_cast<float>(x) + 0.5f - half) / half;
+        const float edge = 1.0f - Smooth(0.7f, 1.0f, std::fabs(across));
+        const float shade = 0.82f + 0.18f * std::cos(across * kPi * 0.5f);
+        image.SetPixel(x, 0, {Byte(shade), Byte(shade), Byte(shade), Byte(edge)});
+    }
+    return image;
+}
+
+engine::Image BottleArt::Spark(int size) {
+    engine::Image image(std::max(1, size), std::max(1, size));
+    const float half = static_cast<float>(image.Width()) * 0.5f;
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = 0; x < image.Width(); ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - half) / half;
+            const float dy = (static_cast<float>(y) + 0.5f - half) / half;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float core = std::exp(-(r * r) / 0.045f);
+            const float halo = std::pow(1.0f - Smooth(0.0f, 1.0f, r), 2.0f);
+            image.SetPixel(x, y, {255, 255, 255, Byte(core * 0.85f + halo * 0.55f)});
+        }
+    }
+    return image;
+}
+
+engine::Image BottleArt::Star(int size) {
+    engine::Image image(std::max(1, size), std::max(1, size));
+    const float half = static_cast<float>(image.Width()) * 0.5f;
+    const float pixel = 1.0f / half;
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = 0; x < image.Width(); ++x) {
+            const Vec2 p{(static_cast<float>(x) + 0.5f - half) / half,
+                         (static_cast<float>(y) + 0.5f - half) / half};
+            const float d = Star5(p, 0.78f, 0.42f) - 0.06f;
+            const float body = std::clamp(0.5f - d / pixel, 0.0f, 1.0f);
+            const float glow = 0.35f * std::exp(-std::max(d, 0.0f) / 0.10f);
+            Paint paint;
+            Over(paint, kWhite, glow * (1.0f - Smooth(0.85f, 1.0f, p.Length())));
+            Over(paint, kWhite, body);
+            image.SetPixel(x, y, Straight(paint));
+        }
+    }
+    return image;
 }
 
 } // namespace decant

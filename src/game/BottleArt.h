@@ -1,23 +1,43 @@
 #pragma once
-// Pictures for the test board's bottles, drawn in code and white so that a renderer's colour tints
-// them: the glass outline, the lid and a plain square for the liquid layers.
+// The game's pictures, drawn in code from the bottle's outline and a few shape rules, anti-aliased
+// by each pixel's exact distance to the shape's edge (coverage of a one-pixel ramp). All are straight
+// alpha RGBA with rows bottom first; a picture of the bottle is size x pixelsPerUnit pixels with the
+// bottle's origin at its centre, so a centred sprite at that pixels-per-unit lines up with the
+// outline's local units.
+//
+// - Body: white, alpha = the inside of the outline. The liquid shader reads the alpha as the mask of
+//   where liquid may be drawn.
+// - Border: the glass around the inside (wall, lip at the mouth, highlights and a faint tint of the
+//   inside), drawn one order above the body; coloured, so its renderer is left untinted.
+// - Lid: a cork for the mouth, centred on the shape's lid point; coloured.
+// - Background: a soft vertical gradient with a vignette, for the whole design screen.
+// - Stream: one row across the water stream's band (texture u 0..1), soft at both edges; white,
+//   tinted by the stream colour.
+// - Spark and Star: white particle pictures (tinted by the particle colour), square.
 
-#include <memory>
+#include "engine/core/Math.h"
+#include "engine/render/Image.h"
 
-namespace engine {
-class Texture2D;
-}
+#include <vector>
 
 namespace decant {
 
+struct BottleShape;
+
 class BottleArt {
 public:
-    // The outline of a rounded glass open at the top, `wall` pixels thick.
-    static std::shared_ptr<engine::Texture2D> Glass(int width, int height, int wall);
-    // A rounded cap.
-    static std::shared_ptr<engine::Texture2D> Lid(int width, int height);
-    // A small opaque square.
-    static std::shared_ptr<engine::Texture2D> Square();
+    static engine::Image Body(const BottleShape& shape, float pixelsPerUnit);
+    static engine::Image Border(const BottleShape& shape, float pixelsPerUnit);
+    static engine::Image Lid(const BottleShape& shape, float pixelsPerUnit);
+    // The lid picture's size in world units (its renderer's sprite is that at pixelsPerUnit).
+    static engine::Vec2 LidSize(const BottleShape& shape);
+    static engine::Image Background(int width, int height);
+    static engine::Image Stream(int width);
+    static engine::Image Spark(int size);
+    static engine::Image Star(int size);
+
+    // Signed distance from a point to the outline, negative inside (the outline is closed).
+    static float SignedDistance(const std::vector<engine::Vec2>& outline, engine::Vec2 point);
 };
 
 } // namespace decant

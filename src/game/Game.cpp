@@ -14,9 +14,14 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/ShaderLibrary.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture2D.h"
 #include "game/BottleArt.h"
 #include "game/LiquidLayersView.h"
 #include "levels/AutoGenerateBottle.h"
@@ -28,86 +33,169 @@
 #include "levels/LevelGenerator.h"
 #include "levels/solver/Solver.h"
 #include "presentation/ParticleView.h"
+#include "presentation/WaterMeshView.h"
+#include "presentation/WaterParticleGenerator.h"
+#include "presentation/WaterParticleView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace decant {
 namespace {
 
-constexpr engine::Color kBackground{0.10f, 0.12f, 0.20f, 1.0f};
-constexpr engine::Color kGlassTint{0.85f, 0.92f, 1.0f, 0.95f};
-constexpr engine::Color kLidTint{0.95f, 0.78f, 0.35f, 1.0f};
 constexpr const char* kCelebrationFile = "particles/celebration.json";
+constexpr const char* kSpriteShader = "sprite";
 
-// The glass picture, in pixels at the layout's pixels per unit: 1.5 x 4 units with an 8-pixel wall.
-constexpr int kGlassWidth = 150;
-constexpr int kGlassHeight = 400;
-constexpr int kGlassWall = 8;
-// The liquid's room inside it, in the bottle's local units.
-constexpr float kInnerWidth = 1.26f;
-constexpr float kInnerBottom = -1.86f;
-constexpr float kInnerHeight = 3.56f;
-constexpr float kLidY = 2.06f;
-constexpr engine::Vec2 kTouchSize{1.7f, 4.4f};
+// The background picture: a quarter of the design resolution is plenty for a soft gradient.
+constexpr int kBackgroundDownscale = 4;
+constexpr int kBackgroundSortingOrder = -1000;
+// The corners of the screen outside the picture (letterboxing aside) match its darkest colour.
+constexpr engine::Color kClearColor{0.04f, 0.05f, 0.095f, 1.0f};
+// While the liquid is drawn by stacked quads, the body only hides behind them.
+constexpr engine::Color kBodyTintStandIn{1.0f, 1.0f, 1.0f, 0.0f};
+// The tap rectangle reaches this far beyond the glass on each side.
+constexpr float kTouchMargin = 0.1f;
+// The water stream: its width at full flow and the distance between its samples, in world units;
+// the band picture's width in texels. Drawn at the bottles' body order: after every resting
+// bottle's liquid (it was made later), under their glass, under a lifted bottle.
+constexpr float kStreamLineSize = 0.12f;
+constexpr float kStreamMinSpacePoint = 0.05f;
+constexpr int kStreamTexels = 32;
+constexpr int kStreamSortingOrder = 0;
 
 // A procedurally dealt level is kept only when the solver proves it can be won; a board too large
 // to settle within this many states is kept as well (large deals with two empty bottles are
 // practically always solvable, and a build must not stall the frame).
 constexpr std::size_t kProceduralProofStates = 200'000;
 
-SavedDataBoolObject* MakeSwitch(engine::AssetRegistry& assets, const std::string& key, engine::Object& storage) {
+SavedDataBoolObject* MakeSwitch(engine::AssetRegistry& assets, const std::string& key,
+                                engine::Object& storage) {
     auto* value = assets.Create<SavedDataBoolObject>(key);
     value->dataKey = key;
     value->sourceData.objTarget = &storage;
     return value;
 }
 
-const engine::PrefabOf<BottleView>* MakeBottlePrefab(engine::AssetRegistry& assets, const BottleConfig& config,
-                                                     engine::Input* input, float pixelsPerUnit) {
-    const auto glass = engine::Sprite::Create(BottleArt::Glass(kGlassWidth, kGlassHeight, kGlassWall), pixelsPerUnit);
-    const auto lid = engine::Sprite::Create(BottleArt::Lid(130, 44), pixelsPerUnit);
-    const auto square = engine::Sprite::Create(BottleArt::Square(), 4.0f); // one unit square
+// The pictures every bottle shares, drawn once from the outline.
+struct BottleSprites {
+    std::shared_ptr<engine::Sprite> body;
+    std::shared_ptr<engine::Sprite> border;
+    std::shared_ptr<engine::Sprite> lid;
+    std::shared_ptr<engine::Sprite> square; // the stand-in liquid's quad
+};
+
+std::shared_ptr<engine::Sprite> SpriteOf(engine::Image image, std::string name, float pixelsPerUnit) {
+    return engine::Sprite::Create(engine::Texture2D::FromImage(image, std::move(name)), pixelsPerUnit);
+}
+
+BottleSprites MakeBottleSprites(const BottleShape& shape, float pixelsPerUnit) {
+    BottleSprites sprites;
+    sprites.body = SpriteOf(BottleArt::Body(shape, pixelsPerUnit), "BottleBody", pixelsPerUnit);
+    sprites.border = SpriteOf(BottleArt::Border(shape, pixelsPerUnit), "BottleBorder", pixelsPerUnit);
+    sprites.lid = SpriteOf(BottleArt::Lid(shape, pixelsPerUnit), "BottleLid", pixelsPerUnit);
+    sprites.square = SpriteOf(engine::Image(4, 4, {255, 255, 255, 255}), "LayerSquare", 4.0f);
+    return sprites;
+}
+
+engine::Transform& AddMarker(engine::Scene& scene, engine::GameObject& root, const char* name,
+                             engine::Vec2 at) {
+    engine::Transform& marker = scene.CreateGameObject(name, &root.transform()).transform();
+    marker.SetLocalPosition({at.x, at.y, 0.0f});
+    return marker;
+}
+
+const engine::PrefabOf<BottleView>* MakeBottlePrefab(engine::AssetRegistry& assets,
+                                                     const BottleConfig& config, engine::Input* input,
+                                                     const BottleShape& shape, float pixelsPerUnit) {
+    const BottleSprites sprites = MakeBottleSprites(shape, pixelsPerUnit);
     const BottleConfig* tuning = &config;
     return assets.Create<engine::PrefabOf<BottleView>>(
         "Bottle", "Bottle",
-        [tuning, input, glass, lid, square](engine::Scene& scene, engine::Transform* parent) -> engine::GameObject& {
+        [tuning, input, sprites, shape](engine::Scene& scene,
+                                        engine::Transform* parent) -> engine::GameObject& {
             engine::GameObject& root = scene.CreateGameObject("Bottle", parent);
             auto& bottle = root.AddComponent<BottleView>(*tuning);
-            auto& glassRenderer = root.AddComponent<engine::SpriteRenderer>();
-            glassRenderer.SetSprite(glass);
-            glassRenderer.SetColor(kGlassTint);
-            bottle.spriteRenderer = &glassRenderer;
+            auto& body = root.AddComponent<engine::SpriteRenderer>();
+            body.SetSprite(sprites.body);
+            body.SetColor(kBodyTintStandIn);
+            bottle.spriteRenderer = &body;
 
+            // The lid is made before the border, so at the same order the glass lip covers its foot.
             engine::GameObject& lidObject = scene.CreateGameObject("Lid", &root.transform());
-            lidObject.transform().SetLocalPosition({0.0f, kLidY, 0.0f});
+            lidObject.transform().SetLocalPosition({shape.lid.x, shape.lid.y, 0.0f});
             auto& lidRenderer = lidObject.AddComponent<engine::SpriteRenderer>();
-            lidRenderer.SetSprite(lid);
-            lidRenderer.SetColor(kLidTint);
+            lidRenderer.SetSprite(sprites.lid);
             lidRenderer.SetSortingOrder(1);
             lidObject.SetActive(false);
             bottle.lidView = &lidObject;
 
-            bottle.bottleCenterTransform = &scene.CreateGameObject("Center", &root.transform()).transform();
-            engine::Transform& orifice = scene.CreateGameObject("Orifice", &root.transform()).transform();
-            orifice.SetLocalPosition({0.0f, kInnerBottom + kInnerHeight, 0.0f});
-            bottle.orificeCenter = &orifice;
-            bottle.touchCollider = &root.AddComponent<TouchArea>(input, kTouchSize);
+            engine::GameObject& borderObject = scene.CreateGameObject("Border", &root.transform());
+            auto& border = borderObject.AddComponent<engine::SpriteRenderer>();
+            border.SetSprite(sprites.border);
+            border.SetSortingOrder(1);
+            bottle.borderView = &border;
 
+            bottle.bottleCenterTransform = &AddMarker(scene, root, "Center", shape.center);
+            bottle.orificeCenter = &AddMarker(scene, root, "Orifice", shape.orifice);
+            for (std::size_t i = 0; i < shape.drops.size(); ++i)
+                AddMarker(scene, root, i == 0 ? "Drop Left" : "Drop Right", shape.drops[i]);
+            const engine::Vec2 touch{shape.size.x + 2.0f * kTouchMargin, shape.size.y + 2.0f * kTouchMargin};
+            bottle.touchCollider = &root.AddComponent<TouchArea>(input, touch);
+
+            float bodyHalfWidth = 0.0f;
+            for (const engine::Vec2 point : shape.outline)
+                bodyHalfWidth = std::max(bodyHalfWidth, std::fabs(point.x));
             auto& layers = root.AddComponent<LiquidLayersView>();
             layers.bottle = &bottle;
-            layers.square = square;
-            layers.innerBottom = kInnerBottom;
-            layers.innerHeight = kInnerHeight;
-            layers.innerWidth = kInnerWidth;
+            layers.square = sprites.square;
+            layers.innerBottom = shape.liquidBottom;
+            layers.innerHeight = shape.liquidTop - shape.liquidBottom;
+            layers.innerWidth = 2.0f * bodyHalfWidth;
             return root;
         });
 }
 
-void AddParticleViews(engine::Scene& scene, LevelView& board, const CelebrationConfig& celebration) {
-    const auto make = [&scene, &board](const char* name, const ParticleEffect& effect) {
+// Behind everything, filling the design screen.
+void MakeBackground(engine::Scene& scene, const GameConfig::Layout& layout) {
+    const int width = std::max(1, static_cast<int>(layout.designWidth) / kBackgroundDownscale);
+    const int height = std::max(1, static_cast<int>(layout.designHeight) / kBackgroundDownscale);
+    engine::GameObject& object = scene.CreateGameObject("Background");
+    auto& renderer = object.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSprite(SpriteOf(BottleArt::Background(width, height), "Background",
+                                layout.pixelsPerUnit / static_cast<float>(kBackgroundDownscale)));
+    renderer.SetSortingOrder(kBackgroundSortingOrder);
+}
+
+// The pictures the celebration effects name, read once; a file that cannot be read is logged by the
+// reader and its effect draws plain squares.
+std::map<std::string, std::shared_ptr<engine::Sprite>>
+LoadParticleSprites(const CelebrationConfig& celebration, const std::filesystem::path& assetsDirectory) {
+    std::map<std::string, std::shared_ptr<engine::Sprite>> sprites;
+    for (const ParticleEffect* effect :
+         {&celebration.bottleCompleted, &celebration.bottleShuffle, &celebration.levelCompleted,
+          &celebration.levelCompleteBursts.effect}) {
+        if (effect->sprite.empty() || sprites.contains(effect->sprite))
+            continue;
+        std::shared_ptr<engine::Texture2D> texture =
+            engine::Texture2D::LoadPng(assetsDirectory / effect->sprite);
+        if (!texture)
+            continue;
+        // One unit across, so a particle's size is its size in world units.
+        const float pixelsPerUnit = static_cast<float>(texture->Width());
+        sprites.emplace(effect->sprite, engine::Sprite::Create(std::move(texture), pixelsPerUnit));
+    }
+    return sprites;
+}
+
+void AddParticleViews(engine::Scene& scene, LevelView& board, const CelebrationConfig& celebration,
+                      const std::map<std::string, std::shared_ptr<engine::Sprite>>& sprites) {
+    const auto make = [&scene, &board, &sprites](const char* name, const ParticleEffect& effect) {
         engine::GameObject& object = scene.CreateGameObject(name, &board.transform());
         auto& system = object.AddComponent<engine::ParticleSystem>();
         effect.ApplyTo(system);
+        if (const auto found = sprites.find(effect.sprite); found != sprites.end())
+            system.SetSprite(found->second);
         auto& view = object.AddComponent<ParticleView>();
         view.ps = engine::Handle<engine::ParticleSystem>(system);
         return &view;
@@ -121,22 +209,47 @@ bool ProvedOrTooLargeToProve(const BottlesData& data, int fullWeight) {
     solver::Options options;
     options.maxStates = kProceduralProofStates;
     options.measureDeadEnds = false;
-    return solver::Solve(solver::FromBottlesData(data, fullWeight), options).verdict != solver::Verdict::Unsolvable;
+    return solver::Solve(solver::FromBottlesData(data, fullWeight), options).verdict !=
+           solver::Verdict::Unsolvable;
+}
+
+const engine::PrefabOf<WaterParticleView>* MakeStreamPrefab(engine::AssetRegistry& assets,
+                                                            std::shared_ptr<engine::Material> material) {
+    return assets.Create<engine::PrefabOf<WaterParticleView>>(
+        "WaterStream", "WaterStream",
+        [material](engine::Scene& scene, engine::Transform* parent) -> engine::GameObject& {
+            engine::GameObject& root = scene.CreateGameObject("WaterStream", parent);
+            auto& view = root.AddComponent<WaterParticleView>();
+            view.lineSize = kStreamLineSize;
+            engine::GameObject& meshObject = scene.CreateGameObject("Mesh", &root.transform());
+            auto& mesh = meshObject.AddComponent<WaterMeshView>();
+            auto& renderer = meshObject.AddComponent<engine::MeshRenderer>();
+            renderer.SetSharedMaterial(material);
+            renderer.SetSortingOrder(kStreamSortingOrder);
+            mesh.meshRenderer = &renderer;
+            mesh.minSpacePoint = kStreamMinSpacePoint;
+            mesh.minSize = kStreamLineSize;
+            mesh.maxSize = kStreamLineSize;
+            view.waterMeshView = &mesh;
+            return root;
+        });
 }
 
 // What a level template is made from; copied into the template so that it needs nothing else.
 struct TemplateParts {
     Game::Parts game;
     const engine::PrefabOf<BottleView>* bottlePrefab = nullptr;
+    const engine::PrefabOf<WaterParticleView>* streamPrefab = nullptr;
     std::vector<LevelFile> levelFiles;
 };
 
-const engine::PrefabOf<LevelView>* MakeLevelTemplate(engine::AssetRegistry& assets, GameConfig::LevelSource source,
-                                                     TemplateParts parts) {
+const engine::PrefabOf<LevelView>* MakeLevelTemplate(engine::AssetRegistry& assets,
+                                                     GameConfig::LevelSource source, TemplateParts parts) {
     const bool fromFiles = source == GameConfig::LevelSource::File;
     return assets.Create<engine::PrefabOf<LevelView>>(
         fromFiles ? "Level From File" : "Level Procedural", "Level",
-        [parts = std::move(parts), fromFiles](engine::Scene& scene, engine::Transform* parent) -> engine::GameObject& {
+        [parts = std::move(parts), fromFiles](engine::Scene& scene,
+                                              engine::Transform* parent) -> engine::GameObject& {
             const GameConfig& config = parts.game.config;
             engine::GameObject& root = scene.CreateGameObject("Level", parent);
             LevelView& board = root.AddComponent<LevelView>();
@@ -156,10 +269,15 @@ const engine::PrefabOf<LevelView>* MakeLevelTemplate(engine::AssetRegistry& asse
                 difficulty.data.push_back({band.bottleCount, band.difficult});
             difficulty.AttachTo(board);
             if (parts.game.celebration)
-                AddParticleViews(scene, board, *parts.game.celebration);
+                AddParticleViews(scene, board, *parts.game.celebration, parts.game.particleSprites);
+            engine::GameObject& streams = scene.CreateGameObject("WaterStreams", &root.transform());
+            auto& streamGenerator = streams.AddComponent<WaterParticleGenerator>();
+            streamGenerator.waterParticleViewTemplate = parts.streamPrefab;
+            board.waterParticleGenerator = &streamGenerator;
 
             engine::GameObject& bottlesObject = scene.CreateGameObject("Bottles", &root.transform());
-            bottlesObject.transform().SetLocalPosition({config.layout.position.x, config.layout.position.y, 0.0f});
+            bottlesObject.transform().SetLocalPosition(
+                {config.layout.position.x, config.layout.position.y, 0.0f});
             auto& layout = bottlesObject.AddComponent<BottlesGenerator>();
             layout.bottleViewTemplate = parts.bottlePrefab;
             layout.space = config.layout.space;
@@ -199,15 +317,27 @@ Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::I
     std::optional<GameConfig> config = GameConfig::Load(assetsDirectory);
     if (!config)
         return nullptr;
-    return Build(scene, assets, input, std::move(*config), CelebrationConfig::Load(assetsDirectory / kCelebrationFile),
-                 storage);
+    std::optional<BottleShape> shape = BottleShape::Load(assetsDirectory);
+    if (!shape)
+        return nullptr;
+    Sources sources{std::move(*config), CelebrationConfig::Load(assetsDirectory / kCelebrationFile),
+                    std::move(*shape), assetsDirectory};
+    return Build(scene, assets, input, std::move(sources), storage);
 }
 
-Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::Input* input, GameConfig config,
-                  std::optional<CelebrationConfig> celebration, engine::Object& storage) {
+Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::Input* input, Sources sources,
+                  engine::Object& storage) {
     Parts parts;
-    parts.config = std::move(config);
-    parts.celebration = std::move(celebration);
+    parts.config = std::move(sources.config);
+    parts.celebration = std::move(sources.celebration);
+    parts.bottleShape = std::move(sources.bottleShape);
+    if (parts.celebration)
+        parts.particleSprites = LoadParticleSprites(*parts.celebration, sources.assetsDirectory);
+    engine::ShaderLibrary shaders(sources.assetsDirectory);
+    parts.streamMaterial = shaders.CreateMaterial(kSpriteShader, "WaterStream");
+    if (parts.streamMaterial)
+        parts.streamMaterial->SetTexture(
+            "_MainTex", engine::Texture2D::FromImage(BottleArt::Stream(kStreamTexels), "WaterStreamBand"));
     parts.input = input;
     const GameConfig& cfg = parts.config;
 
@@ -243,9 +373,10 @@ Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::I
     auto& camera = cameraObject.AddComponent<engine::Camera>();
     camera.SetMain(true);
     camera.SetOrthographicSize(cfg.layout.designHeight / cfg.layout.pixelsPerUnit / 2.0f);
-    camera.SetBackgroundColor(kBackground);
+    camera.SetBackgroundColor(kClearColor);
     cameraObject.transform().SetPosition({0.0f, 0.0f, -10.0f});
     parts.camera = &camera;
+    MakeBackground(scene, cfg.layout);
 
     auto& game = scene.CreateGameObject("Game").AddComponent<Game>(std::move(parts));
     game.MakeGenerator(assets);
@@ -260,8 +391,9 @@ Game::~Game() = default;
 void Game::MakeGenerator(engine::AssetRegistry& assets) {
     TemplateParts templateParts;
     templateParts.game = _parts;
-    templateParts.bottlePrefab =
-        MakeBottlePrefab(assets, *_parts.bottleConfig, _parts.input, _parts.config.layout.pixelsPerUnit);
+    templateParts.streamPrefab = MakeStreamPrefab(assets, _parts.streamMaterial);
+    templateParts.bottlePrefab = MakeBottlePrefab(assets, *_parts.bottleConfig, _parts.input,
+                                                  _parts.bottleShape, _parts.config.layout.pixelsPerUnit);
     for (const std::filesystem::path& path : _parts.config.levelFiles)
         templateParts.levelFiles.push_back({path.stem().string(), path});
 
@@ -271,8 +403,10 @@ void Game::MakeGenerator(engine::AssetRegistry& assets) {
     for (const GameConfig::LevelSource source : _parts.config.levelViews)
         generator.levelViews.push_back(MakeLevelTemplate(assets, source, templateParts));
     LevelController* controller = _parts.levelController;
-    generator.onInit.AddListener(*this, [controller](ILevelGenerator& g) { controller->OnLevelGeneratorInitialized(g); });
-    generator.onLevelLoaded.AddListener(*this, [controller](ILevelView& board) { controller->OnLevelLoaded(board); });
+    generator.onInit.AddListener(
+        *this, [controller](ILevelGenerator& g) { controller->OnLevelGeneratorInitialized(g); });
+    generator.onLevelLoaded.AddListener(
+        *this, [controller](ILevelView& board) { controller->OnLevelLoaded(board); });
     // No level-complete popup yet: the board's completion delay is the pause between levels.
     generator.levelCompletedHandler = [](LevelGenerator& g) { g.NextLevel(); };
     _generator = &generator;

@@ -11,19 +11,25 @@
 // R the level again from its start, N skip to the next level, P the previous level.
 
 #include "engine/core/Component.h"
+#include "game/BottleShape.h"
 #include "game/GameConfig.h"
 #include "presentation/CelebrationConfig.h"
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace engine {
 class AssetRegistry;
 class Camera;
 class Input;
+class Material;
 class Object;
 class Scene;
+class Sprite;
 } // namespace engine
 
 namespace decant {
@@ -45,6 +51,11 @@ public:
     struct Parts {
         GameConfig config;
         std::optional<CelebrationConfig> celebration;
+        BottleShape bottleShape;
+        // The particle effects' pictures by the file name the effects give.
+        std::map<std::string, std::shared_ptr<engine::Sprite>> particleSprites;
+        // The water stream's material (a "_Color" tint over a soft band); nullptr draws untextured.
+        std::shared_ptr<engine::Material> streamMaterial;
         const BottleConfig* bottleConfig = nullptr;
         std::vector<const ColorObject*> colors; // palette order
         const LevelConfig* levelConfig = nullptr;
@@ -63,9 +74,16 @@ public:
     // used.
     static Game* Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::Input* input,
                        const std::filesystem::path& assetsDirectory, engine::Object& storage);
-    // The same from a configuration already read (tests hand in their own).
-    static Game* Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::Input* input, GameConfig config,
-                       std::optional<CelebrationConfig> celebration, engine::Object& storage);
+    // What Build reads from the assets folder; tests may hand in their own.
+    struct Sources {
+        GameConfig config;
+        std::optional<CelebrationConfig> celebration;
+        BottleShape bottleShape;
+        // Where the particle pictures and the shaders are found.
+        std::filesystem::path assetsDirectory;
+    };
+    static Game* Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::Input* input,
+                       Sources sources, engine::Object& storage);
 
     explicit Game(Parts parts);
     ~Game() override;

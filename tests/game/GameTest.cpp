@@ -30,8 +30,10 @@ namespace {
 using decant::Game;
 
 constexpr float kFrame = 1.0f / 60.0f;
+const std::filesystem::path kShippedAssets = std::filesystem::path(DECANT_SOURCE_DIR) / "assets";
 
-const char* const kPalette = R"({"colors": [{"name": "Red", "color": "#FF0000"}, {"name": "Blue", "color": "#0000FF"},
+const char* const kPalette =
+    R"({"colors": [{"name": "Red", "color": "#FF0000"}, {"name": "Blue", "color": "#0000FF"},
                                             {"name": "Green", "color": "#00FF00"}]})";
 const char* const kGame = R"({"bottle": {"moveSpeed": 20, "transferSpeed": 4},
                               "board": {"effectCompleteLevelTime": 0.5},
@@ -49,7 +51,9 @@ private:
 
 // One run of the game: a scene with its assets over a storage that outlives it (the save file).
 struct GameRun {
-    explicit GameRun(decant::test::MemoryDataStorage& storage_) : storage(&storage_) { scene.SetFrameHooks(&hooks); }
+    explicit GameRun(decant::test::MemoryDataStorage& storage_) : storage(&storage_) {
+        scene.SetFrameHooks(&hooks);
+    }
     ~GameRun() {
         scene.SetFrameHooks(nullptr);
         decant::BottleView::ResetPickupState();
@@ -76,9 +80,13 @@ protected:
         decant::AutoGenerateBottle::ResetMemorySavedDictForTests();
     }
 
-    // An assets folder with the palette, game.json and one level file per slot list.
+    // An assets folder with the palette, game.json and one level file per slot list, and the shipped
+    // bottle and shaders.
     std::filesystem::path WriteAssets(const std::vector<std::string>& levels, const char* game = kGame) {
         std::filesystem::create_directories(folder / "levels");
+        for (const char* shipped : {"bottle", "shaders"})
+            std::filesystem::copy(kShippedAssets / shipped, folder / shipped,
+                                  std::filesystem::copy_options::recursive);
         std::ofstream(folder / "palette.json") << kPalette;
         std::ofstream(folder / "game.json") << game;
         for (std::size_t i = 0; i < levels.size(); ++i) {
@@ -118,7 +126,8 @@ protected:
     void Pour(int from, int to) {
         Click(from);
         Click(to);
-        for (int i = 0; i < 600 && (decant::BottleView::HaveAnyBottlePickingUp() || !Board().IsLevelSafeToDataWork());
+        for (int i = 0;
+             i < 600 && (decant::BottleView::HaveAnyBottlePickingUp() || !Board().IsLevelSafeToDataWork());
              ++i)
             Step();
     }
@@ -137,7 +146,8 @@ protected:
 
 // Slots top first. Level 1: one pour wins (Red onto Red). Level 2: Red and Blue mixed over three
 // bottles, won in three pours.
-const std::vector<std::string> kTwoLevels = {"[0, 1, 1, 1,  0, 0, 0, 1]", "[0, 1, 2, 2,  0, 2, 2, 1,  0, 0, 1, 1]"};
+const std::vector<std::string> kTwoLevels = {"[0, 1, 1, 1,  0, 0, 0, 1]",
+                                             "[0, 1, 2, 2,  0, 2, 2, 1,  0, 0, 1, 1]"};
 
 TEST_F(GamePlay, APlayerWinsWithThePointerAndTheNextLevelFollowsAndIsSaved) {
     Start(WriteAssets(kTwoLevels));
@@ -215,7 +225,7 @@ TEST_F(GamePlay, WithoutLevelFilesTheLevelsAreDealtAndProvedSolvable) {
 
 TEST_F(GamePlay, TheShippedAssetsOpenTheFirstLevelForANewPlayer) {
     engine::CapturingLogSink log;
-    Start(std::filesystem::path(DECANT_SOURCE_DIR) / "assets");
+    Start(kShippedAssets);
     ASSERT_TRUE(Board().Initialised());
     EXPECT_GE(Bottles().size(), 3u);
     EXPECT_LE(Bottles().size(), 5u);

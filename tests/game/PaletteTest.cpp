@@ -1,7 +1,9 @@
 // The shipped palette stays tellable apart for players with protanopia, deuteranopia and tritanopia,
-// and against the board's dark blue-grey background; first the colour science it is measured with.
+// and against the board's dark blue background picture; first the colour science it is measured with.
 
 #include "ColorVision.h"
+#include "engine/render/Image.h"
+#include "game/BottleArt.h"
 #include "game/GameConfig.h"
 
 #include <algorithm>
@@ -24,8 +26,17 @@ using decant::test::SeenAs;
 using decant::test::Simulate;
 using decant::test::Vision;
 
-// The camera's clear colour behind the bottles.
-constexpr engine::Color kBackground{0.10f, 0.12f, 0.20f, 1.0f};
+// The background picture behind the bottles, sampled on a coarse grid over the whole screen (it is
+// smooth, so the grid sees its lightest and darkest parts).
+std::vector<engine::Color> BackgroundSamples() {
+    const engine::Image picture = decant::BottleArt::Background(54, 96);
+    std::vector<engine::Color> samples;
+    for (int y = 0; y < picture.Height(); y += 6) {
+        for (int x = 0; x < picture.Width(); x += 6)
+            samples.push_back(engine::ToColor(picture.GetPixel(x, y)));
+    }
+    return samples;
+}
 
 // Smallest CIEDE2000 differences the palette keeps. About 10 is where two flat areas of colour
 // stop reading as "the same colour" at a glance; in normal vision we ask for twice that.
@@ -148,10 +159,13 @@ TEST_F(ShippedPaletteTest, EveryPairStaysApartInEveryVision) {
 }
 
 TEST_F(ShippedPaletteTest, EveryColourStandsOutFromTheBackground) {
+    const std::vector<engine::Color> background = BackgroundSamples();
     for (const Vision vision : kVisions) {
         for (const GameConfig::PaletteColor& c : palette) {
-            EXPECT_GE(DeltaE2000(SeenAs(c.color, vision), SeenAs(kBackground, vision)), kMinFromBackground)
-                << c.name << " under " << ToString(vision);
+            double nearest = 1e9;
+            for (const engine::Color behind : background)
+                nearest = std::min(nearest, DeltaE2000(SeenAs(c.color, vision), SeenAs(behind, vision)));
+            EXPECT_GE(nearest, kMinFromBackground) << c.name << " under " << ToString(vision);
         }
     }
 }

@@ -1,0 +1,66 @@
+// decant-art: draws the game's pictures with BottleArt and writes them as PNG files.
+//
+//   decant-art <assets folder>              writes sprites/spark.png and sprites/star.png there
+//   decant-art <assets folder> --preview D  also writes every bottle picture and the background to D
+//
+// The bottle pictures are drawn by the game itself at start from bottle/bottle.json; the previews
+// are for looking at them. The particle pictures are files because the particle effects name them.
+
+#include "engine/core/Log.h"
+#include "engine/render/Image.h"
+#include "game/BottleArt.h"
+#include "game/BottleShape.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr int kParticleSize = 64;
+constexpr float kPreviewPixelsPerUnit = 100.0f;
+
+bool Write(const engine::Image& image, const std::filesystem::path& path) {
+    if (!image.SavePng(path))
+        return false;
+    std::printf("%s (%dx%d)\n", path.c_str(), image.Width(), image.Height());
+    return true;
+}
+
+int Usage() {
+    std::fputs("Usage: decant-art <assets folder> [--preview <folder>]\n", stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 4)
+        return Usage();
+    const std::filesystem::path assets = argv[1];
+    std::optional<std::filesystem::path> preview;
+    if (argc == 4) {
+        if (std::string(argv[2]) != "--preview")
+            return Usage();
+        preview = argv[3];
+    }
+
+    const std::filesystem::path sprites = assets / "sprites";
+    std::error_code error;
+    std::filesystem::create_directories(sprites, error);
+    bool ok = Write(decant::BottleArt::Spark(kParticleSize), sprites / "spark.png") &&
+              Write(decant::BottleArt::Star(kParticleSize), sprites / "star.png");
+
+    if (ok && preview) {
+        const std::optional<decant::BottleShape> shape = decant::BottleShape::Load(assets);
+        if (!shape)
+            return 1;
+        std::filesystem::create_directories(*preview, error);
+        ok = Write(decant::BottleArt::Body(*shape, kPreviewPixelsPerUnit), *preview / "body.png") &&
+             Write(decant::BottleArt::Border(*shape, kPreviewPixelsPerUnit), *preview / "border.png") &&
+             Write(decant::BottleArt::Lid(*shape, kPreviewPixelsPerUnit), *preview / "lid.png") &&
+             Write(decant::BottleArt::Background(270, 480), *preview / "background.png");
+    }
+    return ok ? 0 : 1;
+}
