@@ -358,19 +358,6 @@ engine::Image BottleArt::Background(int width, int height) {
     return image;
 }
 
-engine::Image BottleArt::Stream(int width) {
-    engine::Image image(std::max(2, width), 1);
-    const float half = static_cast<float>(image.Width()) * 0.5f;
-    for (int x = 0; x < image.Width(); ++x) {
-        // -1 at one edge of the band, 1 at the other.
-        const float across = (static_cast<float>(x) + 0.5f - half) / half;
-        const float edge = 1.0f - Smooth(0.7f, 1.0f, std::fabs(across));
-        const float shade = 0.82f + 0.18f * std::cos(across * kPi * 0.5f);
-        image.SetPixel(x, 0, {Byte(shade), Byte(shade), Byte(shade), Byte(edge)});
-    }
-    return image;
-}
-
 engine::Image BottleArt::Spark(int size) {
     engine::Image image(std::max(1, size), std::max(1, size));
     const float half = static_cast<float>(image.Width()) * 0.5f;

@@ -11,8 +11,6 @@
 //   inside), drawn one order above the body; coloured, so its renderer is left untinted.
 // - Lid: a cork for the mouth, centred on the shape's lid point; coloured.
 // - Background: a soft vertical gradient with a vignette, for the whole design screen.
-// - Stream: one row across the water stream's band (texture u 0..1), soft at both edges; white,
-//   tinted by the stream colour.
 // - Spark and Star: white particle pictures (tinted by the particle colour), square.
 
 #include "engine/core/Math.h"
@@ -32,7 +30,6 @@ public:
     // The lid picture's size in world units (its renderer's sprite is that at pixelsPerUnit).
     static engine::Vec2 LidSize(const BottleShape& shape);
     static engine::Image Background(int width, int height);
-    static engine::Image Stream(int width);
     static engine::Image Spark(int size);
     static engine::Image Star(int size);
 

@@ -32,6 +32,7 @@
 #include "levels/LevelFile.h"
 #include "levels/LevelGenerator.h"
 #include "levels/solver/Solver.h"
+#include "presentation/BoundPoints.h"
 #include "presentation/ParticleView.h"
 #include "presentation/WaterMeshView.h"
 #include "presentation/WaterParticleGenerator.h"
@@ -45,7 +46,7 @@ namespace decant {
 namespace {
 
 constexpr const char* kCelebrationFile = "particles/celebration.json";
-constexpr const char* kSpriteShader = "sprite";
+constexpr const char* kStreamShader = "stream";
 
 // The background picture: a quarter of the design resolution is plenty for a soft gradient.
 constexpr int kBackgroundDownscale = 4;
@@ -56,12 +57,11 @@ constexpr engine::Color kClearColor{0.04f, 0.05f, 0.095f, 1.0f};
 constexpr engine::Color kBodyTintStandIn{1.0f, 1.0f, 1.0f, 0.0f};
 // The tap rectangle reaches this far beyond the glass on each side.
 constexpr float kTouchMargin = 0.1f;
-// The water stream: its width at full flow and the distance between its samples, in world units;
-// the band picture's width in texels. Drawn at the bottles' body order: after every resting
-// bottle's liquid (it was made later), under their glass, under a lifted bottle.
+// The water stream: its width at full flow and the distance between its samples, in world units.
+// Drawn at the bottles' body order: after every resting bottle's liquid (it is made later), under
+// their glass, under a lifted bottle.
 constexpr float kStreamLineSize = 0.12f;
 constexpr float kStreamMinSpacePoint = 0.05f;
-constexpr int kStreamTexels = 32;
 constexpr int kStreamSortingOrder = 0;
 
 // A procedurally dealt level is kept only when the solver proves it can be won; a board too large
@@ -334,10 +334,7 @@ Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::I
     if (parts.celebration)
         parts.particleSprites = LoadParticleSprites(*parts.celebration, sources.assetsDirectory);
     engine::ShaderLibrary shaders(sources.assetsDirectory);
-    parts.streamMaterial = shaders.CreateMaterial(kSpriteShader, "WaterStream");
-    if (parts.streamMaterial)
-        parts.streamMaterial->SetTexture(
-            "_MainTex", engine::Texture2D::FromImage(BottleArt::Stream(kStreamTexels), "WaterStreamBand"));
+    parts.streamMaterial = shaders.CreateMaterial(kStreamShader, "WaterStream");
     parts.input = input;
     const GameConfig& cfg = parts.config;
 

@@ -54,7 +54,7 @@ public:
         BottleShape bottleShape;
         // The particle effects' pictures by the file name the effects give.
         std::map<std::string, std::shared_ptr<engine::Sprite>> particleSprites;
-        // The water stream's material (a "_Color" tint over a soft band); nullptr draws untextured.
+        // The water stream's material: a band of its "_Color" with soft edges.
         std::shared_ptr<engine::Material> streamMaterial;
         const BottleConfig* bottleConfig = nullptr;
         std::vector<const ColorObject*> colors; // palette order
