@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "presentation/BoundPoints.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -45,7 +46,9 @@ public:
         config.heightPickup = 0.5f;
         config.heightDrop = 1.5f;
         config.moveSpeed = 12.0f;
+        config.rotateSpeed = 90.0f;
         config.transferSpeed = 2.0f;
+        config.startAngle = 30.0f;
         for (int c = 0; c < kColors; ++c)
             colors.push_back(std::make_unique<decant::ColorObject>(fmt::format("C{0}", c)));
         scene.CreateGameObject("Camera").AddComponent<engine::Camera>();
@@ -106,6 +109,15 @@ private:
                 {static_cast<float>(i % 7) * 1.4f - 4.2f, i < 7 ? 2.5f : -2.5f, 0.0f});
             auto& bottle = object.AddComponent<decant::BottleView>(config);
             bottle.spriteRenderer = &object.AddComponent<engine::SpriteRenderer>();
+            // A 1 x 3 glass: its outline and the rim's corners as pour points, so every pour tilts and
+            // redraws its liquid as in the game.
+            bottle.boundPoints = &object.AddComponent<decant::BoundPoints>(
+                std::vector<engine::Vec2>{{-0.5f, -1.5f}, {0.5f, -1.5f}, {0.5f, 1.5f}, {-0.5f, 1.5f}});
+            for (const float x : {-0.5f, 0.5f}) {
+                engine::Transform& drop = scene.CreateGameObject("Drop", &object.transform()).transform();
+                drop.SetLocalPosition({x, 1.5f, 0.0f});
+                bottle.dropTransforms.push_back(&drop);
+            }
             engine::GameObject& lid = scene.CreateGameObject("Lid", &object.transform());
             lid.AddComponent<engine::SpriteRenderer>();
             bottle.lidView = &lid;

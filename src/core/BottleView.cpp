@@ -1,23 +1,88 @@
 #include "core/BottleView.h"
 
 #include "core/BottleConfig.h"
+#include "core/ILevelView.h"
 #include "core/PourAccounting.h"
 #include "core/TouchArea.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Sprite.h"
+#include "engine/render/Shader.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "presentation/BottleAreaCalculationData.h"
+#include "presentation/BoundPoints.h"
+#include "presentation/WaterParticleGenerator.h"
+#include "presentation/WaterParticleView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
+#include <span>
 
 namespace decant {
+namespace {
+
+// Turns of this much or less, and moves of this much or less, cause no redraw.
+constexpr float kAngleTolerance = 0.5f;
+constexpr float kPositionTolerance = 0.01f;
+// A ramp texel this transparent or more is above the liquid.
+constexpr std::uint8_t kTopAlphaLimit = 6;
+// The tilt to the lip stops this far below the lowest pour point.
+constexpr float kDropPointMargin = 0.05f;
+// The tilt to the lip never turns further than this; a liquid that cannot reach the lip (an odd
+// outline, a pour point far from the glass) must not spin the bottle forever.
+constexpr float kMaxTiltDegrees = 180.0f;
+// The tilt towards the first overflow runs this many times faster than the base rotate speed.
+constexpr float kTiltSpeedFactor = 5.0f;
+// The final-tilt search tries whole degrees from 0 up to this (exclusive).
+constexpr int kPourSearchDegrees = 120;
+constexpr float kRand100Max = 10.0f;
+// The tilt search turns about (0, 0, -1): positive steps are clockwise on screen.
+constexpr engine::Vec3 kSearchAxis{0.0f, 0.0f, -1.0f};
+
+// Normalised linear interpolation between two rotations, the factor clamped to [0, 1], along the
+// shorter way round.
+engine::Quat Blend(engine::Quat a, engine::Quat b, float t) {
+    const float k = std::clamp(t, 0.0f, 1.0f);
+    const float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    const float sign = dot < 0.0f ? -1.0f : 1.0f;
+    const engine::Quat q{a.x + (sign * b.x - a.x) * k, a.y + (sign * b.y - a.y) * k,
+                         a.z + (sign * b.z - a.z) * k, a.w + (sign * b.w - a.w) * k};
+    return q.Normalized();
+}
+
+bool Never() {
+    return false;
+}
+
+} // namespace
+
+const int BottleView::ColorTex = engine::Shader::PropertyToID("_ColorTex");
+const int BottleView::ShaderFillPercentNameID = engine::Shader::PropertyToID("_FillPercent");
+const int BottleView::MinYNameID = engine::Shader::PropertyToID("_MinY");
+const int BottleView::MaxYNameID = engine::Shader::PropertyToID("_MaxY");
+const int BottleView::WavePercentNameID = engine::Shader::PropertyToID("_WavePercent");
+const int BottleView::Rand100NameID = engine::Shader::PropertyToID("_Rand100");
 
 int BottleView::_sortingOrder = 0;
 int BottleView::_pickingUpCount = 0;
 std::uint64_t BottleView::_pickupEpoch = 0;
+
+// What a pour fixes at its start and keeps for its whole run; lives in the pour routine's frame.
+struct BottleView::PourRun {
+    IBottleView* target = nullptr;
+    std::optional<PourAccounting> accounting;
+    engine::Vec3 dropPosition;
+    engine::Transform* pivot = nullptr;
+    bool inclined = false;
+    WaterParticleView* stream = nullptr; // pooled below the board: lives as long as the bottle
+    engine::Quat r0;
+    engine::Quat r1;
+};
 
 BottleView::BottleView(const BottleConfig& bottleConfig) : _contents(bottleConfig) {
 }
@@ -36,13 +101,13 @@ void BottleView::BuffColors(const ColorData& colorData) {
                            colorData.ToString());
         return;
     }
-    _waveAmount = 1.0f;
+    SetWavePercent(1.0f);
     _markViewDataChanged = true;
 }
 
 void BottleView::TriggerOnBufferedDone() {
     _onBuffedDone.Raise();
-    _waveAmount = 0.0f;
+    SetWavePercent(0.0f);
     UpdateLidView();
 }
 
@@ -74,11 +139,19 @@ void BottleView::SetLastColorWeight(int weight) {
 void BottleView::Init(ILevelView* levelView) {
     UpdateDefaultPosition();
     _levelView = levelView;
+    SetupTexture();
     FillDefaultColor();
+    SetupRandom();
 }
 
 void BottleView::Clean() {
-    // The glass draws no generated texture yet; nothing to release.
+    _cleaned = true;
+    if (!_texture2D)
+        return;
+    // The renderer holds a copy of the block; drop the ramp there too so it is freed now.
+    _mpb.SetTexture(ColorTex, nullptr);
+    ApplyProperties();
+    _texture2D.reset();
 }
 
 engine::Vec3 BottleView::DropPosition() const {
@@ -90,18 +163,7 @@ engine::Vec3 BottleView::BottleCenterPosition() const {
 }
 
 engine::Vec3 BottleView::WaterPlaneCenter() const {
-    const engine::Vec3 position = BottlePosition();
-    if (!spriteRenderer || !spriteRenderer->GetSprite())
-        return {position.x, position.y, 0.0f};
-    // Until the liquid is drawn, its top is the glass's upright height times the filled fraction.
-    const engine::Transform& glass = spriteRenderer->transform();
-    const engine::Sprite& sprite = *spriteRenderer->GetSprite();
-    const float bottom = glass.TransformPoint({0.0f, sprite.LocalMin().y, 0.0f}).y;
-    const float top = glass.TransformPoint({0.0f, sprite.LocalMax().y, 0.0f}).y;
-    const float total = static_cast<float>(TotalWeight());
-    const float liquid = static_cast<float>(TotalWeight() - _contents.BlankWeight());
-    const float fraction = total > 0.0f ? liquid / total : 0.0f;
-    return {position.x, bottom + (top - bottom) * fraction, 0.0f};
+    return {BottlePosition().x, _positionYOfTopColor, 0.0f};
 }
 
 engine::Transform& BottleView::BottleTransform() {
@@ -127,16 +189,46 @@ void BottleView::SetSortingOrder(int order) {
         borderView->SetSortingOrder(order + 1);
 }
 
+float BottleView::Angle() const {
+    return transform().LocalEulerAngles().z;
+}
+
+float BottleView::DropPointY() const {
+    if (dropTransforms.empty())
+        return BottlePosition().y;
+    float lowest = std::numeric_limits<float>::infinity();
+    for (const engine::Transform* drop : dropTransforms)
+        lowest = std::min(lowest, drop->Position().y);
+    return lowest;
+}
+
+engine::Transform* BottleView::NearestDropTransform(engine::Vec3 point) const {
+    engine::Transform* nearest = nullptr;
+    float best = std::numeric_limits<float>::infinity();
+    for (engine::Transform* drop : dropTransforms) {
+        const float distance = engine::Vec3::Distance(drop->Position(), point);
+        // Strictly nearer only: on equal distances the earlier pour point wins.
+        if (distance < best) {
+            best = distance;
+            nearest = drop;
+        }
+    }
+    return nearest;
+}
+
+engine::Vec3 BottleView::LocalPositionOf(const engine::Transform& pivot) const {
+    // The authored local position is exact; going through the world would add rounding.
+    if (pivot.Parent() == &transform())
+        return pivot.LocalPosition();
+    return transform().InverseTransformPoint(pivot.Position());
+}
+
 // --- Taps ----------------------------------------------------------------------------------------
 
 void BottleView::ConnectTouchArea() {
     if (!touchCollider || _touchSubscription != engine::kNoSubscription)
         return;
     _touchSubscription = touchCollider->OnClick.Subscribe(*this, [this] { TriggerOnTap(); });
-}
-
-bool BottleView::ContainsWorldPoint(engine::Vec3 world) const {
-    return touchCollider && touchCollider->ContainsWorldPoint(world);
 }
 
 void BottleView::SetTouchEnabled(bool enabled) {
@@ -173,6 +265,52 @@ void BottleView::OnDestroy() {
     GiveBackPickupUnit();
 }
 
+// --- Moves ---------------------------------------------------------------------------------------
+
+void BottleView::MoveTo(std::function<bool()> immediately, bool cancelWhenImmediately,
+                        std::function<engine::Vec3()> targetPosition,
+                        std::function<void(float)> updatePercent, std::function<void()> onDone) {
+    StopMove();
+    engine::Routine move =
+        MoveRoutine(std::move(immediately), cancelWhenImmediately, std::move(targetPosition),
+                    std::move(updatePercent), std::move(onDone));
+    // A move that ended in its first step may already have started another one from its onDone.
+    if (!move.Done())
+        _coMoveTo = StartRoutine(std::move(move));
+}
+
+void BottleView::StopMove() {
+    if (_coMoveTo)
+        StopRoutine(_coMoveTo);
+    _coMoveTo = {};
+}
+
+engine::Routine BottleView::MoveRoutine(std::function<bool()> immediately, bool cancelWhenImmediately,
+                                        std::function<engine::Vec3()> targetPosition,
+                                        std::function<void(float)> updatePercent,
+                                        std::function<void()> onDone) {
+    const engine::Vec3 from = transform().Position();
+    const float speed = Config().MoveSpeed();
+    const float duration = speed > 0.0f ? engine::Vec3::Distance(from, targetPosition()) / speed : 0.0f;
+    float t = 0.0f;
+    while (t < duration && !immediately()) {
+        // The raw fraction: callers blend with a clamped factor themselves.
+        if (updatePercent)
+            updatePercent(t / duration);
+        const float k = std::clamp(t / duration, 0.0f, 1.0f);
+        transform().SetPosition(from + (targetPosition() - from) * k);
+        co_await engine::NextFrame{};
+        t += time().deltaTime;
+    }
+    if (!(cancelWhenImmediately && immediately())) {
+        if (updatePercent)
+            updatePercent(1.0f);
+        transform().SetPosition(targetPosition());
+    }
+    if (onDone)
+        onDone();
+}
+
 // --- Lift and put-down ---------------------------------------------------------------------------
 
 void BottleView::Pickup() {
@@ -181,18 +319,25 @@ void BottleView::Pickup() {
     if (_sortingOrder >= kSortingOrderLimit)
         _sortingOrder = 0;
     SetSortingOrder(_sortingOrder);
-    const engine::Vec3 lifted = _defaultPosition + engine::Vec3{0.0f, Config().HeightPickup(), 0.0f};
-    MoveTo([] { return false; }, false, [lifted] { return lifted; }, nullptr);
+    const engine::Quat r0 = transform().Rotation();
+    MoveTo(
+        Never, false,
+        [this] {
+            return _defaultPosition + engine::Vec3{0.0f, Config().HeightPickup(), 0.0f};
+        },
+        [this, r0](float percent) { transform().SetRotation(Blend(r0, engine::Quat::Identity(), percent)); },
+        nullptr);
 }
 
 void BottleView::PutDown() {
-    PutDown([] { return false; }, nullptr);
+    PutDown(Never, nullptr);
 }
 
 void BottleView::PutDown(std::function<bool()> immediately, std::function<void()> onDone) {
-    const engine::Vec3 home = _defaultPosition;
+    const engine::Quat r0 = transform().Rotation();
     MoveTo(
-        std::move(immediately), false, [home] { return home; },
+        std::move(immediately), false, [this] { return _defaultPosition; },
+        [this, r0](float percent) { transform().SetRotation(Blend(r0, engine::Quat::Identity(), percent)); },
         [this, onDone = std::move(onDone)] {
             GiveBackPickupUnit();
             SetSortingOrder(0);
@@ -212,6 +357,8 @@ void BottleView::PutDownImmediately() {
     _onPutDownMoveDone.Raise();
 }
 
+// --- Pour ----------------------------------------------------------------------------------------
+
 void BottleView::TransferColor(IBottleView& bottleView) {
     StopMove();
     // The routine stays unnamed: nothing stops a pour from outside; it ends by itself.
@@ -220,78 +367,300 @@ void BottleView::TransferColor(IBottleView& bottleView) {
         StartRoutine(std::move(pour));
 }
 
-// --- Stand-in motion and pour --------------------------------------------------------------------
-// Plain timed moves with no rotation, and a pour that only flies to the target and hands the
-// weight over. Kept to this section on purpose: the real choreography replaces it whole.
-
-void BottleView::MoveTo(std::function<bool()> immediately, bool cancelWhenImmediately,
-                        std::function<engine::Vec3()> targetPosition, std::function<void()> onDone) {
-    StopMove();
-    engine::Routine move = MoveRoutine(std::move(immediately), cancelWhenImmediately,
-                                       std::move(targetPosition), std::move(onDone));
-    // A move that ended in its first step may already have started another one from its onDone.
-    if (!move.Done())
-        _coMoveTo = StartRoutine(std::move(move));
-}
-
-void BottleView::StopMove() {
-    if (_coMoveTo)
-        StopRoutine(_coMoveTo);
-    _coMoveTo = {};
-}
-
-engine::Routine BottleView::MoveRoutine(std::function<bool()> immediately, bool cancelWhenImmediately,
-                                        std::function<engine::Vec3()> targetPosition,
-                                        std::function<void()> onDone) {
-    const engine::Vec3 from = transform().Position();
-    const float speed = Config().MoveSpeed();
-    const float duration = speed > 0.0f ? engine::Vec3::Distance(from, targetPosition()) / speed : 0.0f;
-    float t = 0.0f;
-    while (t < duration && !immediately()) {
-        const float k = std::clamp(t / duration, 0.0f, 1.0f);
-        transform().SetPosition(from + (targetPosition() - from) * k);
-        co_await engine::NextFrame{};
-        t += time().deltaTime;
-    }
-    if (!(cancelWhenImmediately && immediately()))
-        transform().SetPosition(targetPosition());
-    if (onDone)
-        onDone();
-}
-
 engine::Routine BottleView::TransferRoutine(IBottleView* target) {
-    std::optional<PourAccounting> pour = PourAccounting::Start(_contents, *target, gameObject());
-    if (!pour)
+    PourRun run;
+    run.target = target;
+    run.accounting = PourAccounting::Start(_contents, *target, gameObject());
+    if (!run.accounting) {
+        // The lift was stopped above; without a put-down the bottle would hang in the air and keep
+        // its lift counted, which blocks every later lift when only one bottle may be up.
+        PutDown();
         co_return;
+    }
     _targetBottleTransferring = target;
     _transferImmediately = false;
     SetTouchEnabled(false);
     _dropping = true;
+    run.dropPosition = target->DropPosition();
+    run.pivot = NearestDropTransform(run.dropPosition);
+    if (run.pivot == nullptr)
+        run.pivot = &transform();
+    run.inclined = LocalPositionOf(*run.pivot).x > 0.0f;
 
-    co_await MoveRoutine([this] { return _transferImmediately; }, true,
-                         [target] { return target->DropPosition(); }, nullptr);
+    // Approach: the pour point, not the bottle's origin, travels onto the drop point while turning.
+    const float startAngle = Config().StartAngle() * (run.inclined ? -1.0f : 1.0f);
+    const engine::Quat approachRotation = engine::Quat::AngleAxis(startAngle, engine::Vec3::Forward());
+    co_await MoveRoutine(
+        [this] { return _transferImmediately; }, true,
+        [this, &run] { return run.dropPosition - (run.pivot->Position() - transform().Position()); },
+        [this, approachRotation](float percent) {
+            transform().SetRotation(Blend(engine::Quat::Identity(), approachRotation, percent));
+        },
+        nullptr);
+
+    co_await TiltRoutine(run.pivot, Config().RotateSpeed() * kTiltSpeedFactor,
+                         [this] { return _transferImmediately; });
+
+    if (_levelView != nullptr) {
+        if (decant::WaterParticleGenerator* generator = _levelView->WaterParticleGenerator())
+            run.stream = generator->Generate();
+    }
+    if (run.stream != nullptr) {
+        const engine::Color32 color = ColorData(run.accounting->Color(), 0).Color();
+        run.stream->SetColor({color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f});
+        engine::Transform* pivot = run.pivot;
+        run.stream->Play([pivot] { return pivot->Position(); },
+                         [target] { return target->WaterPlaneCenter(); });
+        run.stream->SetShowing(false);
+        run.stream->SetTransferProgress(0.0f);
+    }
+
+    // The final tilt leaves the lip level with the liquid that stays behind.
+    run.r0 = transform().Rotation();
+    const float fullPercent =
+        1.0f - static_cast<float>(run.accounting->FinalBlankWeight()) / static_cast<float>(TotalWeight());
+    run.r1 = GetRotationToPourToPercent(*run.pivot, run.inclined, fullPercent);
+    if (run.stream != nullptr)
+        run.stream->SetShowing(true);
 
     const float transferSpeed = Config().TransferSpeed();
     const float duration = transferSpeed > 0.0f ? 1.0f / transferSpeed : 0.0f;
     float t = 0.0f;
     while (duration > 0.0f && t <= duration && !_transferImmediately) {
-        pour->Step(t / duration);
-        _markViewDataChanged = true;
+        TransferStep(run, t / duration);
         co_await engine::NextFrame{};
         t += time().deltaTime;
     }
-    pour->Step(1.0f);
-    _markViewDataChanged = true;
+    TransferStep(run, 1.0f);
 
-    pour->RemoveEmptiedLayer();
+    run.accounting->RemoveEmptiedLayer();
+    if (run.stream != nullptr)
+        run.stream->Inactive();
     _targetBottleTransferring = nullptr;
     _dropping = false;
     target->TriggerOnBufferedDone();
     _markViewDataChanged = true;
+    UpdateView(true);
     if (_transferImmediately)
         engine::Log::Info(gameObject(), "Fast Transfer Done! {0}", time().time);
     PutDown([this] { return _transferImmediately; }, [this] { SetTouchEnabled(true); });
+    // A fast pour's put-down has already arrived here: it ran its first step inside PutDown.
     _transferImmediately = false;
+}
+
+void BottleView::TransferStep(PourRun& run, float progress) {
+    if (run.stream != nullptr)
+        run.stream->SetTransferProgress(progress);
+    run.accounting->Step(progress);
+    _markViewDataChanged = true;
+    transform().SetPosition(run.dropPosition - (run.pivot->Position() - transform().Position()));
+    // The bottle turns ahead of the liquid it hands over.
+    transform().SetRotation(Blend(run.r0, run.r1, std::sqrt(std::clamp(progress, 0.0f, 1.0f))));
+}
+
+engine::Routine BottleView::TiltRoutine(engine::Transform* pivot, float speed, std::function<bool()> stop) {
+    // A bottle the approach tilted clockwise keeps turning clockwise.
+    const float direction = Angle() < 180.0f ? 1.0f : -1.0f;
+    const float angularSpeed = direction * speed;
+    float turned = 0.0f;
+    while (true) {
+        const ColorData* top = LastColor();
+        if (top == nullptr || top->weight < 1)
+            co_return;
+        // PositionYOfTopColor is as drawn at the end of the previous frame.
+        if (_positionYOfTopColor >= DropPointY() - kDropPointMargin || stop())
+            co_return;
+        if (turned >= kMaxTiltDegrees)
+            co_return;
+        const float step = angularSpeed * time().deltaTime;
+        transform().RotateAround(pivot->Position(), engine::Vec3::Forward(), step);
+        turned += std::fabs(step);
+        co_await engine::NextFrame{};
+    }
+}
+
+engine::Quat BottleView::GetRotationToPourToPercent(const engine::Transform& pivotTransform,
+                                                    bool rotateDirection, float fullPercent) const {
+    engine::Quat best = engine::Quat::Identity();
+    if (boundPoints == nullptr || boundPoints->Points().empty())
+        return best;
+    const engine::Vec3 pivotLocal = LocalPositionOf(pivotTransform);
+    const float step = rotateDirection ? 1.0f : -1.0f;
+    float bestDistance = 9999.0f;
+    for (int k = 0; k < kPourSearchDegrees; ++k) {
+        const engine::Quat q = engine::Quat::AngleAxis(static_cast<float>(k) * step, kSearchAxis);
+        float minY = std::numeric_limits<float>::infinity();
+        float maxY = -std::numeric_limits<float>::infinity();
+        for (const engine::Vec2& point : boundPoints->Points()) {
+            const engine::Vec3 turned = pivotLocal + q * (engine::Vec3{point.x, point.y, 0.0f} - pivotLocal);
+            minY = std::min(minY, turned.y);
+            maxY = std::max(maxY, turned.y);
+        }
+        const float distance = std::fabs((pivotLocal.y - minY) / (maxY - minY) - fullPercent);
+        // Strictly smaller only: the smaller tilt wins a tie (a flat outline's NaN never wins).
+        if (distance < std::fabs(bestDistance)) {
+            best = q;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// --- Liquid drawing ------------------------------------------------------------------------------
+
+std::shared_ptr<engine::Texture2D> BottleView::Texture2D() {
+    if (_cleaned)
+        return nullptr;
+    if (!_texture2D) {
+        _texture2D =
+            std::make_shared<engine::Texture2D>(1, kTextureDataLength, gameObject().Name() + ".Ramp");
+        _texture2D->SetFilter(engine::FilterMode::Point);
+        _textureDataLength = kTextureDataLength;
+    }
+    return _texture2D;
+}
+
+void BottleView::ApplyProperties() {
+    if (spriteRenderer)
+        spriteRenderer->SetPropertyBlock(_mpb);
+}
+
+void BottleView::SetupTexture() {
+    _mpb = engine::PropertyBlock{};
+    if (spriteRenderer)
+        spriteRenderer->GetPropertyBlock(_mpb);
+    _mpb.SetTexture(ColorTex, Texture2D());
+    ApplyProperties();
+}
+
+void BottleView::SetupRandom() {
+    _mpb.SetFloat(Rand100NameID, engine::Random::Shared().Range(0.0f, kRand100Max));
+    ApplyProperties();
+}
+
+void BottleView::UpdateView(bool forceUpdate) {
+    if (_levelView == nullptr || _cleaned)
+        return;
+    const float angle = Angle();
+    // Plain subtraction: a turn across 0 degrees counts as a large one and redraws.
+    if (std::fabs(_lastAngle - angle) > kAngleTolerance) {
+        _lastAngle = angle;
+        _markViewDataChanged = true;
+    }
+    const engine::Vec3 position = BottlePosition();
+    if (engine::Vec3::Distance(_lastPosition, position) > kPositionTolerance) {
+        _lastPosition = position;
+        UpdateBotAndTopY();
+    }
+    if (_markViewDataChanged || forceUpdate)
+        UpdateShaderView();
+}
+
+void BottleView::UpdateShaderView() {
+    UpdateBotAndTopY();
+    _markViewDataChanged = false;
+    SetShaderFillPercent(GetFilledPercent());
+    UpdateShaderTextureColors();
+}
+
+void BottleView::UpdateBotAndTopY() {
+    const std::optional<BoundPoints::YRange> range =
+        boundPoints != nullptr ? boundPoints->WorldYRange(transform()) : std::nullopt;
+    if (range) {
+        _bottomY = range->min;
+        _topY = range->max;
+    } else {
+        _bottomY = _topY = BottlePosition().y;
+    }
+    _mpb.SetFloat(MinYNameID, _bottomY);
+    _mpb.SetFloat(MaxYNameID, _topY);
+    ApplyProperties();
+}
+
+std::vector<BottleView::PercentHeight>
+BottleView::GetPercentHeightData(const std::vector<ColorData>& data) const {
+    const float angle = GetRotatedAngleInTexture();
+    int total = 0;
+    for (const ColorData& layer : data)
+        total += layer.weight;
+    std::vector<PercentHeight> heights;
+    heights.reserve(data.size());
+    int boundary = 0;
+    for (const ColorData& layer : data) {
+        boundary += layer.weight;
+        const float fraction = total > 0 ? static_cast<float>(boundary) / static_cast<float>(total) : 0.0f;
+        heights.push_back({layer.Color(), GetHeightPercent(fraction, angle)});
+    }
+    return heights;
+}
+
+engine::Color32 BottleView::GetColorInListPercent(int i, const std::vector<PercentHeight>& percentData) {
+    if (percentData.empty())
+        return {0, 0, 0, 0};
+    const float fraction = static_cast<float>(i) / static_cast<float>(kTextureDataLength);
+    for (const PercentHeight& entry : percentData) {
+        if (entry.percent >= fraction)
+            return entry.color;
+    }
+    return percentData.back().color;
+}
+
+void BottleView::UpdateShaderTextureColors() {
+    const std::shared_ptr<engine::Texture2D> texture = Texture2D();
+    if (!texture)
+        return;
+    const std::vector<PercentHeight> heights = GetPercentHeightData(_contents.Colors());
+    const std::span<engine::Color32> texels = texture->RawPixels();
+    for (int i = 0; i < _textureDataLength; ++i)
+        texels[static_cast<std::size_t>(i)] = GetColorInListPercent(i, heights);
+
+    // Every texel coloured means a bottle filled to the brim: the top is the range's top.
+    float top = 1.0f;
+    for (int i = 0; i < _textureDataLength; ++i) {
+        if (texels[static_cast<std::size_t>(i)].a < kTopAlphaLimit) {
+            top = static_cast<float>(i) / static_cast<float>(_textureDataLength - 1);
+            break;
+        }
+    }
+    _positionYOfTopColor = _bottomY + std::clamp(top, 0.0f, 1.0f) * (_topY - _bottomY);
+    texture->Apply();
+}
+
+float BottleView::GetFilledPercent() const {
+    const int total = TotalWeight();
+    if (total <= 0)
+        return 0.0f;
+    int liquid = 0;
+    for (const ColorData& layer : _contents.Colors()) {
+        if (!layer.IsBlank())
+            liquid += layer.weight;
+    }
+    return static_cast<float>(liquid) / static_cast<float>(total);
+}
+
+void BottleView::SetShaderFillPercent(float percent) {
+    _mpb.SetFloat(ShaderFillPercentNameID, percent);
+    ApplyProperties();
+}
+
+void BottleView::SetWavePercent(float percent) {
+    _mpb.SetFloat(WavePercentNameID, percent);
+    ApplyProperties();
+}
+
+float BottleView::WaveAmount() const {
+    return _mpb.GetFloat(WavePercentNameID);
+}
+
+float BottleView::GetHeightPercent(float percentInData, float rotatedAngle) const {
+    const float h =
+        areaData != nullptr ? areaData->GetHeightPercent(percentInData, rotatedAngle) : percentInData;
+    return h + (percentInData - h) * 0.5f;
+}
+
+float BottleView::GetRotatedAngleInTexture() const {
+    const float angle = Angle();
+    return angle > 180.0f ? 360.0f - angle : -angle;
 }
 
 } // namespace decant

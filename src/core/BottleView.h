@@ -1,33 +1,49 @@
 #pragma once
-// One bottle on the board: its contents (BottleContents), its glass, lid and touch area, and its
-// moves and pours. Implements IBottleView; see there for what each call means and the order in
-// which its events fire. Main thread only.
+// One bottle on the board: its contents (BottleContents), its glass, lid and touch area, its moves,
+// its pour into another bottle and the liquid's shader values. Implements IBottleView; see there
+// for what each call means and the order in which its events fire. Main thread only.
 //
 // Set up by the bottle template before the board sees it: the shared BottleConfig (constructor),
-// the renderers, lid, markers and touch area (public fields, all observed children of the bottle),
-// and, by a level builder, SetDefaultColors(). Then the board calls Init(board) and subscribes to
-// OnTap, OnStartPutDown, OnPutDownMoveDone and OnBuffedDone.
+// the renderers, lid, markers, pour points, outline, tilt table and touch area (public fields, all
+// observed children of the bottle), and, by a level builder, SetDefaultColors(). Then the board
+// calls Init(board) and subscribes to OnTap, OnStartPutDown, OnPutDownMoveDone and OnBuffedDone.
 //
 // The lifted count is class-wide: every Pickup() makes the bottle hold one unit of it (a bottle
-// never holds more than one), the arrival of a put-down gives the unit back, and so does destroying
-// the bottle, so a board destroyed mid-lift leaves nothing behind. The count never goes below 0. A
-// new board calls ResetPickupState() in its Init; units taken before that are never given back
-// against the new count.
+// never holds more than one, so a lift that interrupts a put-down takes nothing more), the arrival
+// of a put-down gives the unit back, and so does destroying the bottle, so a board destroyed
+// mid-lift leaves nothing behind. The count never goes below 0. A new board calls
+// ResetPickupState() in its Init; units taken before that are never given back against the new
+// count.
 //
-// Motion and pour timing (a plain stand-in, in one marked section of BottleView.cpp):
-// - Every move is linear at config MoveSpeed(), target read afresh each frame, no rotation; it
-//   starts moving on the frame after the call and lands exactly on its target. A move of distance 0
-//   ends inside the call that started it.
-// - Pickup(): rises to the default position + (0, HeightPickup(), 0).
-// - TransferColor(target): refusals and promise at once (inside the call); flies to the target's
-//   DropPosition(); hands the weight over in equal per-frame steps for 1 / TransferSpeed() seconds
-//   (first step with progress 0, on arrival), then one last step with progress 1; removes a used-up
-//   layer; Dropping() false; target TriggerOnBufferedDone(); then PutDown with the fast-finish
-//   request as its "immediately" condition. The touch area is off from the pour's start until that
-//   put-down arrives.
-// - TriggerTransferImmediately(): the next routine step stops the flight where it is, skips the
-//   hand-over frames, moves everything left in one step and puts the bottle down at once (arrival
-//   inside that step); "Fast Transfer Done! {0}" is logged with the game time.
+// Motion:
+// - Every move is linear in time at MoveSpeed(), its target read afresh each frame. Its first step
+//   runs inside the call that starts it and leaves the bottle where it is (progress 0), so a move
+//   starts moving on the next frame; a move of distance 0 ends inside the call.
+// - Pickup(): the shared drawing order grows by StepSortingOrder (0 again from 1000 on), the body
+//   takes it and the border one more; the bottle rises HeightPickup() above its default position and
+//   turns upright on the way. PutDown(): back to the default position, turning upright; on arrival
+//   the lift is given back, the bottle is drawn at 0 and the shared order returns to 0 once no lift
+//   is left.
+// - Rotations blend by normalised linear interpolation, the factor clamped to [0, 1].
+//
+// Pour (TransferColor(target)): refused with the accounting's error when the target IsFull() or
+// this bottle has no coloured layer, and then the bottle is put down (its lift given back).
+// Otherwise: promise; the pour point nearest to the target's DropPosition() travels onto it while
+// the bottle turns by StartAngle() (clockwise when the pour point is right of the centre); the
+// bottle turns about the pour point at 5 x RotateSpeed() until the liquid's top reaches the lowest
+// pour point (less 0.05), or 180 degrees have been turned; the board's water stream starts; the
+// weight moves for 1 / TransferSpeed() seconds (first step at progress 0) while the bottle turns
+// towards GetRotationToPourToPercent(...) by the square root of the progress; a last step at
+// progress 1; the end of the accounting; PutDown. The touch area is off from the start until that
+// put-down arrives. TriggerTransferImmediately() makes every remaining phase finish within the next
+// routine step: the bottle hands everything over at once, logs "Fast Transfer Done! {0}" with the
+// game time and its put-down arrives at once.
+//
+// Liquid: the glass's renderer gets a block of shader values (the ramp "_ColorTex", "_MinY",
+// "_MaxY", "_FillPercent", "_WavePercent", "_Rand100"); its material stays shared and is never
+// copied. LateUpdate runs UpdateView(false): after every Update and routine step of the frame, so
+// one redraw per frame sees the frame's last turn and contents. Nothing is drawn before Init gave
+// the bottle a board, nor after Clean().
 
 #include "core/BottleContents.h"
 #include "core/IBottleView.h"
@@ -35,20 +51,26 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/RoutineRunner.h"
+#include "engine/render/PropertyBlock.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace engine {
 class GameObject;
 class SpriteRenderer;
+class Texture2D;
 class Transform;
 } // namespace engine
 
 namespace decant {
 
+class BottleAreaCalculationData;
 class BottleConfig;
+class BoundPoints;
+class PourAccounting;
 class TouchArea;
 
 class BottleView : public engine::Component, public IBottleView {
@@ -57,6 +79,22 @@ public:
     static constexpr int StepSortingOrder = 3;
     // The shared drawing order starts again from 0 when it reaches this.
     static constexpr int kSortingOrderLimit = 1000;
+    // Texels of the colour ramp, bottom first.
+    static constexpr int kTextureDataLength = 128;
+
+    // The liquid shader's property ids, made once for the class.
+    static const int ColorTex;
+    static const int ShaderFillPercentNameID;
+    static const int MinYNameID;
+    static const int MaxYNameID;
+    static const int WavePercentNameID;
+    static const int Rand100NameID;
+
+    // One layer's colour and the height fraction of its top boundary in the ramp's range.
+    struct PercentHeight {
+        engine::Color32 color;
+        float percent = 0.0f;
+    };
 
     explicit BottleView(const BottleConfig& bottleConfig);
 
@@ -64,7 +102,9 @@ public:
     void SetColors(std::vector<ColorData> colors) override;
     void BuffColors(const ColorData& colorData) override;
     engine::Event<>& OnTap() override { return _onTap; }
+    // Default position, board, ramp and shader block, default contents, then the shader's seed.
     void Init(ILevelView* levelView) override;
+    // Destroys the ramp at once; the bottle draws nothing more.
     void Clean() override;
     void Pickup() override;
     bool IsFull() const override { return _contents.IsFull(); }
@@ -81,6 +121,7 @@ public:
     }
     engine::Vec3 DropPosition() const override;
     engine::Vec3 BottleCenterPosition() const override;
+    // (bottle x, PositionYOfTopColor(), 0).
     engine::Vec3 WaterPlaneCenter() const override;
     engine::Event<>& OnStartPutDown() override { return _onStartPutDown; }
     int AddingWeight() const override { return _contents.AddingWeight(); }
@@ -135,10 +176,17 @@ public:
     // through Scene::Instantiate is connected by itself; a bottle assembled by hand after its Awake
     // calls it once its touchCollider is set.
     void ConnectTouchArea();
-    // Whether a world point is inside the touch area (false without one).
-    bool ContainsWorldPoint(engine::Vec3 world) const;
 
     // --- Motion --------------------------------------------------------------------------------
+    // Stops the previous move and starts a new one (see the header comment): `targetPosition` is
+    // read every frame, `updatePercent` (optional) gets the raw progress t / duration before each
+    // frame's placement and 1 at a landing; once `immediately()` holds the move ends, landing on
+    // the target unless cancelWhenImmediately; then `onDone` (optional) runs.
+    void MoveTo(std::function<bool()> immediately, bool cancelWhenImmediately,
+                std::function<engine::Vec3()> targetPosition, std::function<void(float)> updatePercent,
+                std::function<void()> onDone);
+    // Stops the move MoveTo started, if any: it raises nothing and runs no onDone.
+    void StopMove();
     // Animated return to the default position; `immediately` is asked every frame and, once true,
     // lands the bottle at once; `onDone` runs on arrival, after OnPutDownMoveDone.
     void PutDown(std::function<bool()> immediately, std::function<void()> onDone);
@@ -146,15 +194,65 @@ public:
     // The body's drawing order; writing n puts the body at n and the border at n + 1.
     int SortingOrder() const;
     void SetSortingOrder(int order);
+    // The local Euler angle about the view axis, in [0, 360); positive is counter-clockwise.
+    float Angle() const;
+    // The lowest world y among the pour points (the bottle's own y without any).
+    float DropPointY() const;
+    // The whole-degree tilt from 0 to 119 towards the pour side (clockwise when rotateDirection) at
+    // which the pour point sits at fullPercent of the turned outline's height; the smaller tilt on
+    // equal distances. Identity without an outline.
+    engine::Quat GetRotationToPourToPercent(const engine::Transform& pivotTransform, bool rotateDirection,
+                                            float fullPercent) const;
 
-    // --- Drawing state, consumed by the liquid drawing ------------------------------------------
-    // Set whenever the contents change; whoever draws the liquid clears it.
+    // --- Liquid drawing ------------------------------------------------------------------------
+    // The colour ramp: 1 x 128, point filtering, texel 0 at the bottom; made on first use, never
+    // after Clean() (then nullptr).
+    std::shared_ptr<engine::Texture2D> Texture2D();
+    // A fresh block from the renderer's current one, with the ramp; applied to the renderer.
+    void SetupTexture();
+    // "_Rand100" := uniform in [0, 10]; applied.
+    void SetupRandom();
+    // The change check and redraw: a turn of more than 0.5 degrees marks the view changed, a move
+    // of more than 0.01 measures the height range again, and a marked view (or forceUpdate)
+    // measures, sets the fill and rebuilds the ramp. Nothing without a board or after Clean().
+    void UpdateView(bool forceUpdate);
+    // BottomY and TopY from the outline turned with the bottle; "_MinY" and "_MaxY".
+    void UpdateBotAndTopY();
+    // The redraw: height range, the mark cleared, "_FillPercent", the ramp.
+    void UpdateShaderView();
+    // Texel i takes the colour of the first layer whose top is at or above i / 128 (the last
+    // layer's when none is); the liquid's top is the first texel with alpha below 6, at i / 127 of
+    // the range, or the range's top when every texel is coloured.
+    void UpdateShaderTextureColors();
+    // Each layer's colour with the displayed height of its top boundary, bottom first (the blank
+    // layer transparent, last).
+    std::vector<PercentHeight> GetPercentHeightData(const std::vector<ColorData>& data) const;
+    // The colour of texel i for such a list.
+    static engine::Color32 GetColorInListPercent(int i, const std::vector<PercentHeight>& percentData);
+    // The coloured layers' weight over TotalWeight().
+    float GetFilledPercent() const;
+    void SetShaderFillPercent(float percent);
+    void SetWavePercent(float percent);
+    // The drawn boundary: halfway between the tilt table's height h and the upright fraction,
+    // h + (percentInData - h) * 0.5 (h = the fraction itself without a table).
+    float GetHeightPercent(float percentInData, float rotatedAngle) const;
+    // Angle() in the tilt table's convention: 360 - Angle() above 180, else -Angle().
+    float GetRotatedAngleInTexture() const;
+
+    float BottomY() const { return _bottomY; }
+    float TopY() const { return _topY; }
+    // World y of the liquid's top, as last drawn.
+    float PositionYOfTopColor() const { return _positionYOfTopColor; }
+    // Set by every contents change and by turns; cleared by the redraw.
     bool MarkViewDataChanged() const { return _markViewDataChanged; }
     void SetMarkViewDataChanged(bool changed) { _markViewDataChanged = changed; }
-    // 1 while receiving (from the first BuffColors), 0 after each TriggerOnBufferedDone.
-    float WaveAmount() const { return _waveAmount; }
+    // "_WavePercent": 1 while receiving (from the first BuffColors), 0 after each TriggerOnBufferedDone.
+    float WaveAmount() const;
+    // This bottle's shader values (what the renderer was last given).
+    const engine::PropertyBlock& ShaderProperties() const { return _mpb; }
     // The board given to Init; its presence marks the bottle as initialised.
     ILevelView* GetLevelView() const { return _levelView; }
+    bool Initialized() const { return _levelView != nullptr; }
 
     // --- Class-wide lift state ------------------------------------------------------------------
     // True while some bottle has been lifted and its put-down has not arrived (pouring counts).
@@ -166,29 +264,44 @@ public:
     static void ResetPickupState();
 
     // --- Authored parts of the template (observed, children of the bottle) --------------------
-    engine::SpriteRenderer* spriteRenderer = nullptr; // the glass
+    engine::SpriteRenderer* spriteRenderer = nullptr; // the glass, drawn with the liquid material
     engine::SpriteRenderer* borderView = nullptr;     // optional outline, one order above the glass
     engine::GameObject* lidView = nullptr;            // shown exactly when Completed()
     engine::Transform* bottleCenterTransform = nullptr;
     engine::Transform* orificeCenter = nullptr;
+    // Pour points on the lip, children of the bottle; a pour uses the one nearest to the target.
+    // Without any the bottle pours from its origin.
+    std::vector<engine::Transform*> dropTransforms;
+    // The outline; without one the height range is the bottle's own y.
+    BoundPoints* boundPoints = nullptr;
+    // The tilt table of this shape, a shared asset; without one boundaries stay upright.
+    const BottleAreaCalculationData* areaData = nullptr;
     TouchArea* touchCollider = nullptr;
 
 protected:
     void Awake() override { ConnectTouchArea(); }
+    void LateUpdate() override { UpdateView(false); }
     void OnDestroy() override;
 
 private:
+    struct PourRun;
+
     void TakePickupUnit();
     void GiveBackPickupUnit();
     void SetTouchEnabled(bool enabled);
+    void ApplyProperties();
+    engine::Transform* NearestDropTransform(engine::Vec3 point) const;
+    // The pivot's position in the bottle's local space.
+    engine::Vec3 LocalPositionOf(const engine::Transform& pivot) const;
 
-    // Stand-in motion and pour; see the header comment.
-    void MoveTo(std::function<bool()> immediately, bool cancelWhenImmediately,
-                std::function<engine::Vec3()> targetPosition, std::function<void()> onDone);
-    void StopMove();
     engine::Routine MoveRoutine(std::function<bool()> immediately, bool cancelWhenImmediately,
-                                std::function<engine::Vec3()> targetPosition, std::function<void()> onDone);
+                                std::function<engine::Vec3()> targetPosition,
+                                std::function<void(float)> updatePercent, std::function<void()> onDone);
     engine::Routine TransferRoutine(IBottleView* target);
+    // Turns about the pivot at `speed` degrees per second until the liquid reaches the lip.
+    engine::Routine TiltRoutine(engine::Transform* pivot, float speed, std::function<bool()> stop);
+    // One frame of the hand-over at progress p.
+    void TransferStep(PourRun& run, float progress);
 
     BottleContents _contents;
     std::vector<ColorData> _defaultColors;
@@ -202,12 +315,22 @@ private:
     bool _dropping = false;
     bool _transferImmediately = false;
     bool _markViewDataChanged = false;
-    float _waveAmount = 0.0f;
     engine::Vec3 _defaultPosition;
     engine::RoutineId _coMoveTo;
     engine::SubscriptionToken _touchSubscription = engine::kNoSubscription;
     bool _holdsPickupUnit = false;
     std::uint64_t _pickupUnitEpoch = 0;
+
+    engine::PropertyBlock _mpb;
+    std::shared_ptr<engine::Texture2D> _texture2D;
+    int _textureDataLength = 0;
+    bool _cleaned = false;
+    float _bottomY = 0.0f;
+    float _topY = 0.0f;
+    float _positionYOfTopColor = 0.0f;
+    float _lastAngle = 0.0f;
+    // Far from anywhere, so the first check always measures.
+    engine::Vec3 _lastPosition{9999.0f, 9999.0f, 9999.0f};
 
     static int _sortingOrder;
     static int _pickingUpCount;

@@ -62,9 +62,10 @@ public:
     // Returns a lifted (or pouring, or returning) bottle to its default position, animated.
     virtual void PutDown() = 0;
     // Pours the top colour into bottleView: as much as the top layer holds, at most the target's
-    // FreeWeightCanBuff(). Refused with an error log, changing nothing, when the target IsFull() or
-    // this bottle has no coloured layer; a refused bottle stays where it is (its running move is
-    // stopped either way). The caller has checked the move rules and that this bottle is not Dropping.
+    // FreeWeightCanBuff(). Refused with an error log, changing no contents, when the target IsFull()
+    // or this bottle has no coloured layer; a refused bottle is put down (OnStartPutDown inside the
+    // call), which gives its lift back. The caller has checked the move rules and that this bottle is
+    // not Dropping.
     virtual void TransferColor(IBottleView& bottleView) = 0;
     // True from the start of this bottle's pour until its weight has been handed over.
     virtual bool Dropping() const = 0;

@@ -11,9 +11,10 @@ namespace decant {
 void LiquidLayersView::LateUpdate() {
     if (bottle == nullptr)
         return;
-    if (bottle->MarkViewDataChanged()) {
+    if (!_drawnOnce || bottle->CurrentColorsData() != _drawn) {
         Redraw();
-        bottle->SetMarkViewDataChanged(false);
+        _drawn = bottle->CurrentColorsData();
+        _drawnOnce = true;
     }
     const int order = bottle->SortingOrder() - 1;
     if (order == _sortingOrder)

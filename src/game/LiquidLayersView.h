@@ -2,9 +2,11 @@
 // Draws a bottle's coloured layers as one tinted quad each, stacked from the bottom of the glass's
 // inside, each as tall as its share of the bottle's whole capacity, so the fill line sits at
 // fullPercent of the inside. A plain stand-in until the liquid has its own drawing: no tilt and no
-// waves. Redraws when the bottle marks its view changed (and clears the mark), and keeps the quads
-// just below the glass in drawing order, also while the bottle is lifted.
+// waves. Redraws when the bottle's contents differ from what it last drew (the bottle's own redraw
+// consumes its change mark), and keeps the quads just below the glass in drawing order, also while
+// the bottle is lifted.
 
+#include "core/ColorData.h"
 #include "engine/core/Component.h"
 
 #include <climits>
@@ -43,6 +45,8 @@ private:
     engine::SpriteRenderer& Quad(std::size_t index);
 
     std::vector<engine::SpriteRenderer*> _quads; // children of this object
+    std::vector<ColorData> _drawn;
+    bool _drawnOnce = false;
     int _shown = 0;
     int _sortingOrder = INT_MIN;
 };

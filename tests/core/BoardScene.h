@@ -3,8 +3,9 @@
 // 2 units apart, and whose `actionAddBottle` adds an empty one and lays the row out again. Records
 // what the board raises, with the frame, and taps bottles directly or through the pointer.
 //
-// With BottleScene's tuning a lift takes 16 frames, a flight to a neighbour's drop point 32 frames
-// and the hand-over 33 frames (32 steps, then the last one).
+// With BottleScene's tuning a lift takes 16 frames, the flight that brings a pour point onto a
+// neighbour's drop point 40 frames, the tilt to the lip a few more and the hand-over 33 frames
+// (32 steps, then the last one).
 
 #include "BottleScene.h"
 #include "core/BottleView.h"

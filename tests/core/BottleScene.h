@@ -1,16 +1,23 @@
 #pragma once
 // A headless scene with a few bottles on it, stepped with a fixed frame time, and a recorder of
-// the bottles' events with the frame each one came in.
+// the bottles' events with the frame each one came in. Each bottle is built like the game's
+// template: glass (with one shared liquid material), border, lid, outline, two pour points on the
+// lip, touch area; ready bottles are initialised on a board of their own (drawing needs one).
 
 #include "core/BottleConfig.h"
 #include "core/BottleView.h"
 #include "core/ColorObject.h"
+#include "core/LevelView.h"
 #include "core/TouchArea.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"
+#include "presentation/BoundPoints.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -20,28 +27,48 @@ namespace coretest {
 // A power of two, so sums of frame times are exact.
 inline constexpr float kFrame = 1.0f / 64.0f;
 
+// The test bottle's outline: 1.4 wide and 4 high around its origin, shoulders narrowing to a
+// 1-unit mouth. The pour points sit on the mouth's corners.
+inline const std::vector<engine::Vec2> kOutline = {{-0.7f, -2.0f}, {0.7f, -2.0f}, {0.7f, 1.0f},
+                                                   {0.5f, 1.5f},   {0.5f, 2.0f},  {-0.5f, 2.0f},
+                                                   {-0.5f, 1.5f},  {-0.7f, 1.0f}};
+inline constexpr engine::Vec3 kLeftDrop{-0.5f, 2.0f, 0.0f};
+inline constexpr engine::Vec3 kRightDrop{0.5f, 2.0f, 0.0f};
+
 class BottleScene : public ::testing::Test {
 protected:
     // Fill line 100 in a capacity of 125; lifts and drops 1 unit up; moves at 4 units per second
-    // (a lift takes 16 frames); a pour hands over for half a second (32 frames).
+    // (a lift takes 16 frames); a pour tilts 30 degrees on its way, then 180 degrees per second
+    // (2.8125 a frame) towards the lip, and hands over for half a second (32 frames).
     BottleScene() {
         config.fullWeight = 100;
         config.fullPercent = 0.8f;
         config.heightPickup = 1.0f;
         config.heightDrop = 1.0f;
         config.moveSpeed = 4.0f;
+        config.rotateSpeed = 36.0f;
         config.transferSpeed = 2.0f;
+        config.startAngle = 30.0f;
         decant::BottleView::ResetPickupState();
     }
     ~BottleScene() override { decant::BottleView::ResetPickupState(); }
 
-    // A bottle with its glass, border, lid and a 1 x 2 touch area, not yet initialised.
+    // A bottle with its glass, border, lid, outline, pour points and a 1 x 2 touch area, not yet
+    // initialised.
     decant::BottleView& MakeBottle(const std::string& name, engine::Vec3 position,
                                    std::vector<decant::ColorData> defaults = {}) {
         engine::GameObject& object = scene.CreateGameObject(name);
         object.transform().SetPosition(position);
         auto& bottle = object.AddComponent<decant::BottleView>(config);
         bottle.spriteRenderer = &object.AddComponent<engine::SpriteRenderer>();
+        bottle.spriteRenderer->SetSharedMaterial(liquid);
+        bottle.boundPoints = &object.AddComponent<decant::BoundPoints>(kOutline);
+        for (const engine::Vec3 drop : {kLeftDrop, kRightDrop}) {
+            engine::Transform& point =
+                scene.CreateGameObject(name + ".Drop", &object.transform()).transform();
+            point.SetLocalPosition(drop);
+            bottle.dropTransforms.push_back(&point);
+        }
         engine::GameObject& border = scene.CreateGameObject(name + ".Border", &object.transform());
         bottle.borderView = &border.AddComponent<engine::SpriteRenderer>();
         bottle.lidView = &scene.CreateGameObject(name + ".Lid", &object.transform());
@@ -54,8 +81,15 @@ protected:
     decant::BottleView& MakeReadyBottle(const std::string& name, engine::Vec3 position,
                                         std::vector<decant::ColorData> defaults = {}) {
         decant::BottleView& bottle = MakeBottle(name, position, std::move(defaults));
-        bottle.Init(nullptr);
+        bottle.Init(&Host());
         return bottle;
+    }
+
+    // The board that ready bottles are initialised on; never started, so it serves no taps.
+    decant::LevelView& Host() {
+        if (_host == nullptr)
+            _host = &scene.CreateGameObject("Host").AddComponent<decant::LevelView>();
+        return *_host;
     }
 
     void Step(int frames = 1) {
@@ -83,15 +117,25 @@ protected:
     void Note(const std::string& what) { events.push_back(what + "@" + std::to_string(Frame())); }
     std::vector<std::string> TakeEvents() { return std::exchange(events, {}); }
 
+    // No turn at all (either sign of the identity quaternion).
+    static bool Upright(const decant::BottleView& bottle) {
+        return engine::Quat::Angle(bottle.transform().Rotation(), engine::Quat::Identity()) == 0.0f;
+    }
+
     static int Sum(const std::vector<decant::ColorData>& list) {
         return std::accumulate(list.begin(), list.end(), 0,
                                [](int s, const decant::ColorData& c) { return s + c.weight; });
     }
 
     decant::BottleConfig config;
-    decant::ColorObject red{"Red"}, blue{"Blue"}, green{"Green"};
+    decant::ColorObject red{"Red", {1, 0, 0, 1}}, blue{"Blue", {0, 0, 1, 1}}, green{"Green", {0, 1, 0, 1}};
+    // Every glass draws with this one material.
+    std::shared_ptr<engine::Material> liquid = std::make_shared<engine::Material>(nullptr, "Liquid");
     engine::Scene scene;
     std::vector<std::string> events;
+
+private:
+    decant::LevelView* _host = nullptr;
 };
 
 } // namespace coretest

@@ -3,8 +3,6 @@
 #include "BottleScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/Texture2D.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -113,28 +111,6 @@ TEST_F(BottleViewTest, LastColorWeightWriteNeedsATopLayer) {
     EXPECT_EQ(empty.LastColorWeight(), 0);
 }
 
-TEST_F(BottleViewTest, WaterPlaneFollowsTheLiquidInTheGlass) {
-    BottleView& bottle = MakeReadyBottle("B", {1, 3, 0}, {{&red, 50}});
-    // Without a sprite the glass has no height: the plane sits at the bottle's origin.
-    EXPECT_EQ(bottle.WaterPlaneCenter(), (engine::Vec3{1, 3, 0}));
-
-    // A glass 2.5 units high, centred on the bottle: from y 1.75 to 4.25.
-    bottle.spriteRenderer->SetSprite(engine::Sprite::Create(std::make_shared<engine::Texture2D>(100, 250)));
-    struct Case {
-        std::vector<ColorData> colors;
-        float y;
-    };
-    const std::vector<Case> cases = {
-        {Filled({}), 1.75f},
-        {Filled({{&red, 50}}), 2.75f},
-        {Filled({{&red, 25}, {&blue, 100}}), 4.25f},
-    };
-    for (const auto& c : cases) {
-        bottle.SetColors(c.colors);
-        EXPECT_TRUE(Near(bottle.WaterPlaneCenter(), {1, c.y, 0})) << c.y;
-    }
-}
-
 TEST_F(BottleViewTest, CentreIsTheMarkerWhenThereIsOne) {
     BottleView& bottle = MakeReadyBottle("B", {1, 3, 0}, {{&red, 50}});
     EXPECT_EQ(bottle.BottleCenterPosition(), (engine::Vec3{1, 3, 0}));
@@ -148,22 +124,90 @@ TEST_F(BottleViewTest, CentreIsTheMarkerWhenThereIsOne) {
 
 // --- Lift and put-down -----------------------------------------------------------------------------
 
-TEST_F(BottleViewTest, PickupRisesAtMoveSpeedAndLandsExactly) {
+TEST_F(BottleViewTest, ALiftRisesAtMoveSpeedTurningUprightAndLandsExactly) {
+    config.moveSpeed = 5.0f; // 1 unit up: 0.2 s, which 13 frames of 1/64 s first pass
     BottleView& bottle = MakeReadyBottle("B", {0, 0, 0}, {{&red, 25}});
+    bottle.transform().SetRotation(engine::Quat::AngleAxis(40.0f, engine::Vec3::Forward()));
 
     bottle.Pickup();
     EXPECT_TRUE(BottleView::HaveAnyBottlePickingUp());
     EXPECT_EQ(bottle.SortingOrder(), 3);
     EXPECT_EQ(bottle.borderView->SortingOrder(), 4);
+    // The first step ran inside the call: still in place, still tilted.
+    EXPECT_EQ(bottle.BottlePosition(), (engine::Vec3{0, 0, 0}));
+    EXPECT_NEAR(bottle.Angle(), 40.0f, 1e-3f);
 
-    Step(8); // 1 unit at 4 units per second: halfway after 8 of 16 frames
-    EXPECT_TRUE(Near(bottle.BottlePosition(), {0, 0.5f, 0}));
-    Step(7);
+    float lastAngle = bottle.Angle();
+    for (int frame = 1; frame <= 12; ++frame) {
+        Step();
+        const float progress = static_cast<float>(frame) / 64.0f / 0.2f;
+        EXPECT_TRUE(Near(bottle.BottlePosition(), {0, progress, 0})) << "frame " << frame;
+        EXPECT_LT(bottle.Angle(), lastAngle) << "frame " << frame;
+        lastAngle = bottle.Angle();
+    }
     EXPECT_LT(bottle.BottlePosition().y, 1.0f);
-    Step(1);
+    EXPECT_GT(bottle.Angle(), 0.0f);
+    Step();
     EXPECT_EQ(bottle.BottlePosition(), (engine::Vec3{0, 1, 0}));
+    EXPECT_TRUE(Upright(bottle));
     Step(5);
     EXPECT_EQ(bottle.BottlePosition(), (engine::Vec3{0, 1, 0}));
+}
+
+TEST_F(BottleViewTest, MoveToReportsRawProgressAndLandsUnlessCancelled) {
+    struct Case {
+        std::string what;
+        engine::Vec3 target;
+        bool cancelWhenImmediately;
+        int immediateAfter; // frames after which immediately() turns true; -1 never
+        std::vector<float> progress;
+        engine::Vec3 end;
+    };
+    // 1 unit at 4 units per second: 16 frames, 1/16 of the way each.
+    const std::vector<Case> cases = {
+        {"no distance: done inside the call", {0, 0, 0}, false, -1, {1.0f}, {0, 0, 0}},
+        {"to the end",
+         {0, 1, 0},
+         false,
+         -1,
+         {0, 1 / 16.f, 2 / 16.f, 3 / 16.f, 4 / 16.f, 5 / 16.f, 6 / 16.f, 7 / 16.f, 8 / 16.f, 9 / 16.f,
+          10 / 16.f, 11 / 16.f, 12 / 16.f, 13 / 16.f, 14 / 16.f, 15 / 16.f, 1.0f},
+         {0, 1, 0}},
+        {"immediately lands", {0, 1, 0}, false, 2, {0, 1 / 16.f, 2 / 16.f, 1.0f}, {0, 1, 0}},
+        {"immediately cancelled stays", {0, 1, 0}, true, 2, {0, 1 / 16.f, 2 / 16.f}, {0, 2 / 16.f, 0}},
+    };
+    BottleView& bottle = MakeReadyBottle("B", {}, {{&red, 25}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bottle.transform().SetPosition({});
+        std::vector<float> progress;
+        int done = 0;
+        int frames = 0;
+        bool now = false;
+        bottle.MoveTo([&] { return now; }, c.cancelWhenImmediately, [&] { return c.target; },
+                      [&](float p) { progress.push_back(p); }, [&] { ++done; });
+        while (done == 0 && frames < 40) {
+            if (frames == c.immediateAfter)
+                now = true;
+            Step();
+            ++frames;
+        }
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(progress, c.progress);
+        EXPECT_TRUE(Near(bottle.BottlePosition(), c.end));
+    }
+
+    // A stopped move raises nothing and runs no completion.
+    int done = 0;
+    bottle.MoveTo([] { return false; }, false,
+                  [] {
+                      return engine::Vec3{5, 0, 0};
+                  },
+                  nullptr, [&] { ++done; });
+    Step(3);
+    bottle.StopMove();
+    Step(100);
+    EXPECT_EQ(done, 0);
 }
 
 TEST_F(BottleViewTest, PutDownStartsThenArrives) {
@@ -206,15 +250,24 @@ TEST_F(BottleViewTest, PutDownAtRestArrivesBeforeItStarts) {
 TEST_F(BottleViewTest, PutDownWhileRisingTurnsBackFromWhereItIs) {
     BottleView& bottle = MakeReadyBottle("B", {}, {{&red, 25}});
     Record(bottle, "B");
+    bottle.transform().SetRotation(engine::Quat::AngleAxis(40.0f, engine::Vec3::Forward()));
     bottle.Pickup();
     Step(8);
+    const float turnedAt = bottle.Angle(); // half of the way up, part of the way upright
+    ASSERT_GT(turnedAt, 0.0f);
+    ASSERT_LT(turnedAt, 40.0f);
 
     bottle.PutDown();
-    Step(7);
+    // 0.5 units back down: 8 frames; the turn blends from where the lift left it.
+    Step(4);
+    EXPECT_TRUE(Near(bottle.BottlePosition(), {0, 0.25f, 0}));
+    EXPECT_NEAR(bottle.Angle(), turnedAt / 2, 0.05f);
+    Step(3);
     EXPECT_TRUE(Near(bottle.BottlePosition(), {0, 0.5f / 8, 0}));
     Step(1);
 
     EXPECT_EQ(TakeEvents(), (Strings{"B.OnStartPutDown@8", "B.OnPutDownMoveDone@16"}));
+    EXPECT_TRUE(Upright(bottle));
     EXPECT_FALSE(BottleView::HaveAnyBottlePickingUp());
 }
 
@@ -244,6 +297,7 @@ TEST_F(BottleViewTest, PutDownImmediatelySnapsBackButKeepsTheLiftCounted) {
 
     EXPECT_EQ(TakeEvents(), (Strings{"B.OnStartPutDown@16", "B.OnPutDownMoveDone@16"}));
     EXPECT_EQ(bottle.BottlePosition(), (engine::Vec3{0, 0, 0}));
+    EXPECT_TRUE(Upright(bottle));
     EXPECT_TRUE(BottleView::HaveAnyBottlePickingUp());
     EXPECT_EQ(bottle.SortingOrder(), 3);
 
@@ -295,11 +349,13 @@ TEST_F(BottleViewTest, ABottleHoldsAtMostOneUnitOfTheLiftedCount) {
     b.Pickup();
     EXPECT_EQ(BottleView::PickingUpCount(), 2);
 
-    // Lifted again on its way down: the stopped put-down never arrives, the next one does.
+    // Lifted again on its way down: the stopped put-down never arrives, the next one does, and the
+    // new lift takes no second unit.
     Step(16);
     a.PutDown();
     Step(4);
     a.Pickup();
+    EXPECT_EQ(BottleView::PickingUpCount(), 2);
     Step(4);
     a.PutDown();
     Step(32);

@@ -113,27 +113,28 @@ TEST_F(LevelViewTest, APlayedLevelRaisesItsEventsInOrderAndCompletesOnce) {
     const Strings expected = {
         "Pickup(B0)@1",
         "B0.OnTap@1",
-        // The pour: 2 units of flight (32 frames), the hand-over (33), then the way back (about 36).
+        // The pour: the flight that brings the pour point onto B1's drop point (2.5 units, 40
+        // frames), the tilt to the lip (5) and the hand-over (33), then the way back (21).
         "Start(B0,B1)@18",
         "StartTransfer@18",
         "B1.OnTap@18",
-        "BottleCongrats.Play@83",
-        "B1.OnBuffedDone@83",
-        "B0.OnStartPutDown@83",
-        "B0.OnPutDownMoveDone@119",
-        "Pickup(B2)@120",
-        "B2.OnTap@120",
-        // 4 units of flight this time (64 frames).
-        "Start(B2,B0)@137",
-        "StartTransfer@137",
-        "B0.OnTap@137",
-        "BottleCongrats.Play@234",
-        "B0.OnBuffedDone@234",
+        "BottleCongrats.Play@96",
+        "B1.OnBuffedDone@96",
+        "B0.OnStartPutDown@96",
+        "B0.OnPutDownMoveDone@117",
+        "Pickup(B2)@118",
+        "B2.OnTap@118",
+        // About 4 units of flight this time (65 frames), and a longer tilt for a half-full bottle.
+        "Start(B2,B0)@135",
+        "StartTransfer@135",
+        "B0.OnTap@135",
+        "BottleCongrats.Play@252",
+        "B0.OnBuffedDone@252",
         // The last source starts back: the level is done; effectCompleteLevelTime is 32 frames.
-        "LevelCongrats.Play@234",
-        "B2.OnStartPutDown@234",
-        "LevelCompleted@266",
-        "B2.OnPutDownMoveDone@300",
+        "LevelCongrats.Play@252",
+        "B2.OnStartPutDown@252",
+        "LevelCompleted@284",
+        "B2.OnPutDownMoveDone@298",
     };
     EXPECT_EQ(relative, expected);
     EXPECT_EQ(Contents(0), "Red=>100 Null=>25");

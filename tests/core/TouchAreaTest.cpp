@@ -87,7 +87,6 @@ TEST_F(TouchAreaTest, TheRectangleFollowsTheObjectsScaleAndOffset) {
     EXPECT_TRUE(area.ContainsWorldPoint({2.9f, 1.9f, 0}));
     EXPECT_FALSE(area.ContainsWorldPoint({3.0f, 0, 0}));
     EXPECT_FALSE(area.ContainsWorldPoint({0.5f, 0, 0}));
-    EXPECT_TRUE(bottle.ContainsWorldPoint({1.1f, -1.9f, 0}));
 }
 
 TEST_F(TouchAreaTest, DisablingForgetsAPress) {
