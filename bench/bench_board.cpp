@@ -7,12 +7,12 @@
 #include "core/ColorObject.h"
 #include "core/LevelConfig.h"
 #include "core/LevelView.h"
-#include "core/TouchArea.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "presentation/BoundPoints.h"
+#include "ui/RectTouchHelper.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -121,7 +121,8 @@ private:
             engine::GameObject& lid = scene.CreateGameObject("Lid", &object.transform());
             lid.AddComponent<engine::SpriteRenderer>();
             bottle.lidView = &lid;
-            bottle.touchCollider = &object.AddComponent<decant::TouchArea>(nullptr, engine::Vec2{1.0f, 3.0f});
+            bottle.touchCollider = &object.AddComponent<decant::RectTouchHelper>();
+            bottle.touchCollider->size = {1.0f, 3.0f};
             bottle.ConnectTouchArea();
             std::vector<decant::ColorData> layers;
             if (i < kColors) {

@@ -3,7 +3,6 @@
 #include "core/BottleConfig.h"
 #include "core/ILevelView.h"
 #include "core/PourAccounting.h"
-#include "core/TouchArea.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -16,6 +15,7 @@
 #include "presentation/BoundPoints.h"
 #include "presentation/WaterParticleGenerator.h"
 #include "presentation/WaterParticleView.h"
+#include "ui/RectTouchHelper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -228,7 +228,7 @@ engine::Vec3 BottleView::LocalPositionOf(const engine::Transform& pivot) const {
 void BottleView::ConnectTouchArea() {
     if (!touchCollider || _touchSubscription != engine::kNoSubscription)
         return;
-    _touchSubscription = touchCollider->OnClick.Subscribe(*this, [this] { TriggerOnTap(); });
+    _touchSubscription = touchCollider->onMouseClick.AddListener(*this, [this] { TriggerOnTap(); });
 }
 
 void BottleView::SetTouchEnabled(bool enabled) {

@@ -1,10 +1,10 @@
 #pragma once
-// One bottle on the board: its contents (BottleContents), its glass, lid and touch area, its moves,
+// One bottle on the board: its contents (BottleContents), its glass, lid and touch rectangle, its moves,
 // its pour into another bottle and the liquid's shader values. Implements IBottleView; see there
 // for what each call means and the order in which its events fire. Main thread only.
 //
 // Set up by the bottle template before the board sees it: the shared BottleConfig (constructor),
-// the renderers, lid, markers, pour points, outline, tilt table and touch area (public fields, all
+// the renderers, lid, markers, pour points, outline, tilt table and touch rectangle (public fields, all
 // observed children of the bottle), and, by a level builder, SetDefaultColors(). Then the board
 // calls Init(board) and subscribes to OnTap, OnStartPutDown, OnPutDownMoveDone and OnBuffedDone.
 //
@@ -34,7 +34,7 @@
 // pour point (less 0.05), or 180 degrees have been turned; the board's water stream starts; the
 // weight moves for 1 / TransferSpeed() seconds (first step at progress 0) while the bottle turns
 // towards GetRotationToPourToPercent(...) by the square root of the progress; a last step at
-// progress 1; the end of the accounting; PutDown. The touch area is off from the start until that
+// progress 1; the end of the accounting; PutDown. The touch rectangle is off from the start until that
 // put-down arrives. TriggerTransferImmediately() makes every remaining phase finish within the next
 // routine step: the bottle hands everything over at once, logs "Fast Transfer Done! {0}" with the
 // game time and its put-down arrives at once.
@@ -71,7 +71,7 @@ class BottleAreaCalculationData;
 class BottleConfig;
 class BoundPoints;
 class PourAccounting;
-class TouchArea;
+class RectTouchHelper;
 
 class BottleView : public engine::Component, public IBottleView {
 public:
@@ -170,11 +170,11 @@ public:
     const BottleConfig& Config() const { return _contents.Config(); }
 
     // --- Taps ----------------------------------------------------------------------------------
-    // Raises OnTap; the touch area's OnClick is connected to it (ConnectTouchArea does that).
+    // Raises OnTap; the touch rectangle's onMouseClick is connected to it (ConnectTouchArea does that).
     void TriggerOnTap() { _onTap.Raise(); }
-    // Subscribes TriggerOnTap to touchCollider's OnClick, once. Awake calls it, so a template built
-    // through Scene::Instantiate is connected by itself; a bottle assembled by hand after its Awake
-    // calls it once its touchCollider is set.
+    // Connects TriggerOnTap to touchCollider's onMouseClick, once. Awake calls it, so a template
+    // built through Scene::Instantiate is connected by itself; a bottle assembled by hand after its
+    // Awake calls it once its touchCollider is set.
     void ConnectTouchArea();
 
     // --- Motion --------------------------------------------------------------------------------
@@ -276,7 +276,8 @@ public:
     BoundPoints* boundPoints = nullptr;
     // The tilt table of this shape, a shared asset; without one boundaries stay upright.
     const BottleAreaCalculationData* areaData = nullptr;
-    TouchArea* touchCollider = nullptr;
+    // The tap rectangle; off while this bottle pours, on again when its put-down arrives.
+    RectTouchHelper* touchCollider = nullptr;
 
 protected:
     void Awake() override { ConnectTouchArea(); }

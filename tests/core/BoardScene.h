@@ -15,6 +15,7 @@
 #include "data/SavedDataBoolObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "ui/ListUtilities.h"
 
 #include <gtest/gtest.h>
@@ -130,16 +131,21 @@ public:
         return names;
     }
 
-    // The pointer, polled by every bottle's touch area; no camera, so screen is world.
+    // The pointer, polled by every bottle's touch rectangle through a camera that shows the row
+    // (x from about -2.6 to 8.6, y from -10 to 10).
     void UsePointer() {
         scene.SetFrameHooks(&hooks);
         _pointerInUse = true;
+        engine::GameObject& cameraObject = scene.CreateGameObject("Camera");
+        cameraObject.transform().SetPosition({3.0f, 0.0f, -10.0f});
+        camera = &cameraObject.AddComponent<engine::Camera>();
+        camera->SetOrthographicSize(10.0f);
         for (decant::BottleView* bottle : bottles)
             bottle->touchCollider->input = &input;
     }
     // A press and release on the bottle where it is now; the tap lands in the next frame's Update.
     void Click(int index) {
-        const engine::Vec3 at = Bottle(index).transform().Position();
+        const engine::Vec3 at = camera->WorldToScreenPoint(Bottle(index).transform().Position());
         input.Enqueue(engine::InputEvent::PointerDown({at.x, at.y}));
         input.Enqueue(engine::InputEvent::PointerUp({at.x, at.y}));
     }
@@ -153,6 +159,7 @@ public:
     decant::LevelView& board;
     engine::Input input;
     BoardInputHooks hooks{input};
+    engine::Camera* camera = nullptr; // made by UsePointer
     engine::CapturingLogSink log;
 
 private:

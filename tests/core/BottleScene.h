@@ -2,19 +2,19 @@
 // A headless scene with a few bottles on it, stepped with a fixed frame time, and a recorder of
 // the bottles' events with the frame each one came in. Each bottle is built like the game's
 // template: glass (with one shared liquid material), border, lid, outline, two pour points on the
-// lip, touch area; ready bottles are initialised on a board of their own (drawing needs one).
+// lip, touch rectangle; ready bottles are initialised on a board of their own (drawing needs one).
 
 #include "core/BottleConfig.h"
 #include "core/BottleView.h"
 #include "core/ColorObject.h"
 #include "core/LevelView.h"
-#include "core/TouchArea.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"
 #include "presentation/BoundPoints.h"
+#include "ui/RectTouchHelper.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -53,8 +53,8 @@ protected:
     }
     ~BottleScene() override { decant::BottleView::ResetPickupState(); }
 
-    // A bottle with its glass, border, lid, outline, pour points and a 1 x 2 touch area, not yet
-    // initialised.
+    // A bottle with its glass, border, lid, outline, pour points and a 1 x 2 touch rectangle, not
+    // yet initialised.
     decant::BottleView& MakeBottle(const std::string& name, engine::Vec3 position,
                                    std::vector<decant::ColorData> defaults = {}) {
         engine::GameObject& object = scene.CreateGameObject(name);
@@ -72,7 +72,8 @@ protected:
         engine::GameObject& border = scene.CreateGameObject(name + ".Border", &object.transform());
         bottle.borderView = &border.AddComponent<engine::SpriteRenderer>();
         bottle.lidView = &scene.CreateGameObject(name + ".Lid", &object.transform());
-        bottle.touchCollider = &object.AddComponent<decant::TouchArea>(nullptr, engine::Vec2{1.0f, 2.0f});
+        bottle.touchCollider = &object.AddComponent<decant::RectTouchHelper>();
+        bottle.touchCollider->size = {1.0f, 2.0f};
         bottle.ConnectTouchArea();
         bottle.SetDefaultColors(std::move(defaults));
         return bottle;

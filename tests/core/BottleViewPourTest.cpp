@@ -1,11 +1,11 @@
 #include "BottleScene.h"
 #include "core/BottleView.h"
-#include "core/TouchArea.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Transform.h"
 #include "presentation/WaterParticleGenerator.h"
 #include "presentation/WaterParticleView.h"
+#include "ui/RectTouchHelper.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,6 @@
 #include "core/ColorObject.h"
 #include "core/LevelConfig.h"
 #include "core/LevelView.h"
-#include "core/TouchArea.h"
 #include "data/MemoryDataStorage.h"
 #include "data/SavedDataBoolObject.h"
 #include "data/SavedDataIntObject.h"
@@ -22,6 +21,7 @@
 #include "levels/BottlesGenerator.h"
 #include "levels/GenerateBottleFromFile.h"
 #include "ui/ListUtilities.h"
+#include "ui/RectTouchHelper.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -133,7 +133,8 @@ protected:
             engine::GameObject& border = s.CreateGameObject("Border", &object.transform());
             bottle.borderView = &border.AddComponent<engine::SpriteRenderer>();
             bottle.lidView = &s.CreateGameObject("Lid", &object.transform());
-            bottle.touchCollider = &object.AddComponent<decant::TouchArea>(nullptr, engine::Vec2{1.0f, 2.0f});
+            bottle.touchCollider = &object.AddComponent<decant::RectTouchHelper>();
+            bottle.touchCollider->size = {1.0f, 2.0f};
             return object;
         }};
     engine::Scene scene;

@@ -9,12 +9,12 @@
 #include "core/ColorObject.h"
 #include "core/LevelConfig.h"
 #include "core/LevelView.h"
-#include "core/TouchArea.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/SpriteRenderer.h"
 #include "levels/solver/Solver.h"
+#include "ui/RectTouchHelper.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -131,7 +131,8 @@ private:
             auto& bottle = object.AddComponent<decant::BottleView>(_config);
             bottle.spriteRenderer = &object.AddComponent<engine::SpriteRenderer>();
             bottle.lidView = &_scene.CreateGameObject(name + ".Lid", &object.transform());
-            bottle.touchCollider = &object.AddComponent<decant::TouchArea>(nullptr, engine::Vec2{1.0f, 2.0f});
+            bottle.touchCollider = &object.AddComponent<decant::RectTouchHelper>();
+            bottle.touchCollider->size = {1.0f, 2.0f};
             bottle.ConnectTouchArea();
             bottle.SetDefaultColors(layers);
             bottles.push_back(&bottle);
