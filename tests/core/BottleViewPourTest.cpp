@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Transform.h"
+#include "presentation/BoundPoints.h"
 #include "presentation/WaterParticleGenerator.h"
 #include "presentation/WaterParticleView.h"
 #include "ui/RectTouchHelper.h"
@@ -290,6 +291,40 @@ TEST_F(BottleViewPourTest, WhatMovesAndHowFarTheBottleTurnsDependOnTheRoomLeft) 
         source->Pickup();
         Step(16);
     }
+}
+
+TEST_F(BottleViewPourTest, TheFinalTiltPutsThePourPointAtTheFractionOfTheTurnedOutline) {
+    // A plain 1 x 4 box with pour points on its top corners. Turned clockwise by a about its
+    // top-right corner, that corner sits at 4 cos a / (sin a + 4 cos a) of the box's height.
+    BottleView& box = MakeReadyBottle("Box", {-9, 0, 0}, {{&red, 50}});
+    box.boundPoints->points = {{-0.5f, -2}, {0.5f, -2}, {0.5f, 2}, {-0.5f, 2}};
+    box.dropTransforms[0]->SetLocalPosition({-0.5f, 2, 0});
+    box.dropTransforms[1]->SetLocalPosition({0.5f, 2, 0});
+    struct Case {
+        bool clockwise;
+        float fraction;
+        float angle; // as the bottle's own angle, in [0, 360)
+    };
+    const std::vector<Case> cases = {
+        {true, 1.0f, 0},   // level with the top: no tilt
+        {true, 0.8f, 315}, // tan a = 1
+        {true, 0.5f, 284}, // tan a = 4: 75.96 degrees, 76 is nearer than 75
+        {true, 0.0f, 270}, // lying on its side
+        {false, 0.8f, 45}, // the left corner, turning the other way
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.clockwise << " " << c.fraction);
+        const engine::Transform& pivot = *box.dropTransforms[c.clockwise ? 1 : 0];
+        const engine::Quat q = box.GetRotationToPourToPercent(pivot, c.clockwise, c.fraction);
+        EXPECT_NEAR(Turn(c.angle, q.EulerAngles().z), 0.0f, 1e-3f);
+    }
+
+    // The bottle's own turn does not matter: the search works in its local space.
+    box.transform().SetRotation(engine::Quat::AngleAxis(33.0f, engine::Vec3::Forward()));
+    EXPECT_NEAR(Turn(315, box.GetRotationToPourToPercent(*box.dropTransforms[1], true, 0.8f).EulerAngles().z),
+                0.0f, 1e-3f);
+    box.boundPoints = nullptr;
+    EXPECT_EQ(box.GetRotationToPourToPercent(*box.dropTransforms[1], true, 0.5f).w, 1.0f);
 }
 
 TEST_F(BottleViewPourTest, HalfwayThroughMovingTwentyFiveTheUnitsRoundToEven) {
