@@ -5,7 +5,6 @@
 #include "core/ColorObject.h"
 #include "core/LevelConfig.h"
 #include "core/LevelView.h"
-#include "core/TouchArea.h"
 #include "data/SavedDataBoolObject.h"
 #include "data/SavedDataIntObject.h"
 #include "engine/core/AssetRegistry.h"
@@ -23,7 +22,6 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "game/BottleArt.h"
-#include "game/LiquidLayersView.h"
 #include "levels/AutoGenerateBottle.h"
 #include "levels/BottlesGenerator.h"
 #include "levels/GenerateBottleFromFile.h"
@@ -32,11 +30,13 @@
 #include "levels/LevelFile.h"
 #include "levels/LevelGenerator.h"
 #include "levels/solver/Solver.h"
+#include "presentation/BottleAreaCalculationData.h"
 #include "presentation/BoundPoints.h"
 #include "presentation/ParticleView.h"
 #include "presentation/WaterMeshView.h"
 #include "presentation/WaterParticleGenerator.h"
 #include "presentation/WaterParticleView.h"
+#include "ui/RectTouchHelper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,14 +47,14 @@ namespace {
 
 constexpr const char* kCelebrationFile = "particles/celebration.json";
 constexpr const char* kStreamShader = "stream";
+constexpr const char* kLiquidShader = "liquid";
+constexpr const char* kTiltTableFile = "bottle/tilt-table.txt";
 
 // The background picture: a quarter of the design resolution is plenty for a soft gradient.
 constexpr int kBackgroundDownscale = 4;
 constexpr int kBackgroundSortingOrder = -1000;
 // The corners of the screen outside the picture (letterboxing aside) match its darkest colour.
 constexpr engine::Color kClearColor{0.04f, 0.05f, 0.095f, 1.0f};
-// While the liquid is drawn by stacked quads, the body only hides behind them.
-constexpr engine::Color kBodyTintStandIn{1.0f, 1.0f, 1.0f, 0.0f};
 // The tap rectangle reaches this far beyond the glass on each side.
 constexpr float kTouchMargin = 0.1f;
 // The water stream: its width at full flow and the distance between its samples, in world units.
@@ -82,7 +82,6 @@ struct BottleSprites {
     std::shared_ptr<engine::Sprite> body;
     std::shared_ptr<engine::Sprite> border;
     std::shared_ptr<engine::Sprite> lid;
-    std::shared_ptr<engine::Sprite> square; // the stand-in liquid's quad
 };
 
 std::shared_ptr<engine::Sprite> SpriteOf(engine::Image image, std::string name, float pixelsPerUnit) {
@@ -94,7 +93,6 @@ BottleSprites MakeBottleSprites(const BottleShape& shape, float pixelsPerUnit) {
     sprites.body = SpriteOf(BottleArt::Body(shape, pixelsPerUnit), "BottleBody", pixelsPerUnit);
     sprites.border = SpriteOf(BottleArt::Border(shape, pixelsPerUnit), "BottleBorder", pixelsPerUnit);
     sprites.lid = SpriteOf(BottleArt::Lid(shape, pixelsPerUnit), "BottleLid", pixelsPerUnit);
-    sprites.square = SpriteOf(engine::Image(4, 4, {255, 255, 255, 255}), "LayerSquare", 4.0f);
     return sprites;
 }
 
@@ -105,53 +103,57 @@ engine::Transform& AddMarker(engine::Scene& scene, engine::GameObject& root, con
     return marker;
 }
 
-const engine::PrefabOf<BottleView>* MakeBottlePrefab(engine::AssetRegistry& assets,
-                                                     const BottleConfig& config, engine::Input* input,
-                                                     const BottleShape& shape, float pixelsPerUnit) {
-    const BottleSprites sprites = MakeBottleSprites(shape, pixelsPerUnit);
-    const BottleConfig* tuning = &config;
+// What every bottle shares: its tuning, the pictures, the liquid material, the tilt table.
+struct BottleParts {
+    const BottleConfig* config = nullptr;
+    engine::Input* input = nullptr;
+    BottleShape shape;
+    BottleSprites sprites;
+    std::shared_ptr<engine::Material> liquidMaterial;
+    const BottleAreaCalculationData* areaData = nullptr;
+};
+
+const engine::PrefabOf<BottleView>* MakeBottlePrefab(engine::AssetRegistry& assets, BottleParts parts) {
     return assets.Create<engine::PrefabOf<BottleView>>(
         "Bottle", "Bottle",
-        [tuning, input, sprites, shape](engine::Scene& scene,
-                                        engine::Transform* parent) -> engine::GameObject& {
+        [parts = std::move(parts)](engine::Scene& scene, engine::Transform* parent) -> engine::GameObject& {
+            const BottleShape& shape = parts.shape;
             engine::GameObject& root = scene.CreateGameObject("Bottle", parent);
-            auto& bottle = root.AddComponent<BottleView>(*tuning);
+            auto& bottle = root.AddComponent<BottleView>(*parts.config);
+            // The body's picture is the inside of the glass; the shared liquid material colours it.
             auto& body = root.AddComponent<engine::SpriteRenderer>();
-            body.SetSprite(sprites.body);
-            body.SetColor(kBodyTintStandIn);
+            body.SetSprite(parts.sprites.body);
+            body.SetSharedMaterial(parts.liquidMaterial);
             bottle.spriteRenderer = &body;
 
             // The lid is made before the border, so at the same order the glass lip covers its foot.
             engine::GameObject& lidObject = scene.CreateGameObject("Lid", &root.transform());
             lidObject.transform().SetLocalPosition({shape.lid.x, shape.lid.y, 0.0f});
             auto& lidRenderer = lidObject.AddComponent<engine::SpriteRenderer>();
-            lidRenderer.SetSprite(sprites.lid);
+            lidRenderer.SetSprite(parts.sprites.lid);
             lidRenderer.SetSortingOrder(1);
             lidObject.SetActive(false);
             bottle.lidView = &lidObject;
 
             engine::GameObject& borderObject = scene.CreateGameObject("Border", &root.transform());
             auto& border = borderObject.AddComponent<engine::SpriteRenderer>();
-            border.SetSprite(sprites.border);
+            border.SetSprite(parts.sprites.border);
             border.SetSortingOrder(1);
             bottle.borderView = &border;
 
             bottle.bottleCenterTransform = &AddMarker(scene, root, "Center", shape.center);
             bottle.orificeCenter = &AddMarker(scene, root, "Orifice", shape.orifice);
-            for (std::size_t i = 0; i < shape.drops.size(); ++i)
-                AddMarker(scene, root, i == 0 ? "Drop Left" : "Drop Right", shape.drops[i]);
-            const engine::Vec2 touch{shape.size.x + 2.0f * kTouchMargin, shape.size.y + 2.0f * kTouchMargin};
-            bottle.touchCollider = &root.AddComponent<TouchArea>(input, touch);
-
-            float bodyHalfWidth = 0.0f;
-            for (const engine::Vec2 point : shape.outline)
-                bodyHalfWidth = std::max(bodyHalfWidth, std::fabs(point.x));
-            auto& layers = root.AddComponent<LiquidLayersView>();
-            layers.bottle = &bottle;
-            layers.square = sprites.square;
-            layers.innerBottom = shape.liquidBottom;
-            layers.innerHeight = shape.liquidTop - shape.liquidBottom;
-            layers.innerWidth = 2.0f * bodyHalfWidth;
+            for (std::size_t i = 0; i < shape.drops.size(); ++i) {
+                const std::string name = shape.drops.size() == 2 ? (i == 0 ? "Drop Left" : "Drop Right")
+                                                                 : "Drop " + std::to_string(i);
+                bottle.dropTransforms.push_back(&AddMarker(scene, root, name.c_str(), shape.drops[i]));
+            }
+            bottle.boundPoints = &root.AddComponent<BoundPoints>(shape.outline);
+            bottle.areaData = parts.areaData;
+            auto& touch = root.AddComponent<RectTouchHelper>();
+            touch.size = {shape.size.x + 2.0f * kTouchMargin, shape.size.y + 2.0f * kTouchMargin};
+            touch.input = parts.input;
+            bottle.touchCollider = &touch;
             return root;
         });
 }
@@ -335,6 +337,8 @@ Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::I
         parts.particleSprites = LoadParticleSprites(*parts.celebration, sources.assetsDirectory);
     engine::ShaderLibrary shaders(sources.assetsDirectory);
     parts.streamMaterial = shaders.CreateMaterial(kStreamShader, "WaterStream");
+    parts.liquidMaterial = shaders.CreateMaterial(kLiquidShader, "Liquid");
+    parts.areaData = BottleAreaCalculationData::Load(assets, sources.assetsDirectory / kTiltTableFile);
     parts.input = input;
     const GameConfig& cfg = parts.config;
 
@@ -389,8 +393,14 @@ void Game::MakeGenerator(engine::AssetRegistry& assets) {
     TemplateParts templateParts;
     templateParts.game = _parts;
     templateParts.streamPrefab = MakeStreamPrefab(assets, _parts.streamMaterial);
-    templateParts.bottlePrefab = MakeBottlePrefab(assets, *_parts.bottleConfig, _parts.input,
-                                                  _parts.bottleShape, _parts.config.layout.pixelsPerUnit);
+    BottleParts bottle;
+    bottle.config = _parts.bottleConfig;
+    bottle.input = _parts.input;
+    bottle.shape = _parts.bottleShape;
+    bottle.sprites = MakeBottleSprites(_parts.bottleShape, _parts.config.layout.pixelsPerUnit);
+    bottle.liquidMaterial = _parts.liquidMaterial;
+    bottle.areaData = _parts.areaData;
+    templateParts.bottlePrefab = MakeBottlePrefab(assets, std::move(bottle));
     for (const std::filesystem::path& path : _parts.config.levelFiles)
         templateParts.levelFiles.push_back({path.stem().string(), path});
 

@@ -34,6 +34,7 @@ class Sprite;
 
 namespace decant {
 
+class BottleAreaCalculationData;
 class BottleConfig;
 class BottleView;
 class ColorObject;
@@ -56,6 +57,10 @@ public:
         std::map<std::string, std::shared_ptr<engine::Sprite>> particleSprites;
         // The water stream's material: a band of its "_Color" with soft edges.
         std::shared_ptr<engine::Material> streamMaterial;
+        // The bottles' one liquid material (each bottle's values go into its own property block) and
+        // the bottle shape's tilt table; nullptr when its file cannot be used (logged).
+        std::shared_ptr<engine::Material> liquidMaterial;
+        const BottleAreaCalculationData* areaData = nullptr;
         const BottleConfig* bottleConfig = nullptr;
         std::vector<const ColorObject*> colors; // palette order
         const LevelConfig* levelConfig = nullptr;

@@ -11,13 +11,24 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/Autoplay.h"
-#include "game/LiquidLayersView.h"
 #include "levels/AutoGenerateBottle.h"
 #include "levels/GenerateBottleFromFile.h"
 #include "levels/LevelController.h"
 #include "levels/LevelGenerator.h"
+#include "presentation/BoundPoints.h"
+#include "presentation/ParticleView.h"
+#include "presentation/WaterMeshView.h"
+#include "presentation/WaterParticleGenerator.h"
+#include "presentation/WaterParticleView.h"
 #include "support/TempDir.h"
+#include "ui/RectTouchHelper.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -28,6 +39,7 @@
 namespace {
 
 using decant::Game;
+using decant::GameConfig;
 
 constexpr float kFrame = 1.0f / 60.0f;
 const std::filesystem::path kShippedAssets = std::filesystem::path(DECANT_SOURCE_DIR) / "assets";
@@ -112,8 +124,10 @@ protected:
         for (int i = 0; i < frames; ++i)
             run->scene.Step(kFrame);
     }
+    // A tap on the pointer at the bottle's place on screen.
     void Click(int index) {
-        const engine::Vec3 at = Bottle(index).transform().Position();
+        const engine::Vec3 at =
+            run->game->GetParts().camera->WorldToScreenPoint(Bottle(index).transform().Position());
         run->input.Enqueue(engine::InputEvent::PointerDown({at.x, at.y}));
         run->input.Enqueue(engine::InputEvent::PointerUp({at.x, at.y}));
         Step();
@@ -163,8 +177,6 @@ TEST_F(GamePlay, APlayerWinsWithThePointerAndTheNextLevelFollowsAndIsSaved) {
     ASSERT_EQ(Bottles().size(), 3u);
     EXPECT_EQ(Contents(0), "Blue=>50 Red=>25 Null=>50");
     EXPECT_EQ(run->game->Controller().CurrentLevel(), static_cast<decant::ILevelView*>(&Board()));
-    for (decant::BottleView* bottle : Bottles())
-        EXPECT_EQ(bottle->GetComponent<decant::LiquidLayersView>()->ShownLayers(), bottle->ColorCount());
 
     // A restart over the same save builds the saved level again.
     run.reset();
@@ -233,6 +245,83 @@ TEST_F(GamePlay, TheShippedAssetsOpenTheFirstLevelForANewPlayer) {
     Board().CheckWrongLevel();
     EXPECT_FALSE(log.ContainsText("This Level Wrong")) << "a colour does not fill exactly one bottle";
     EXPECT_FALSE(Board().CompletionStarted());
+}
+
+void ExpectAt(const engine::Transform& marker, engine::Vec2 local) {
+    EXPECT_NEAR(marker.LocalPosition().x, local.x, 1e-5f) << marker.gameObject().Name();
+    EXPECT_NEAR(marker.LocalPosition().y, local.y, 1e-5f) << marker.gameObject().Name();
+}
+
+void ExpectSize(const engine::SpriteRenderer& renderer, engine::Vec2 size) {
+    ASSERT_NE(renderer.GetSprite(), nullptr) << renderer.gameObject().Name();
+    EXPECT_NEAR(renderer.GetSprite()->Size().x, size.x, 0.011f) << renderer.gameObject().Name();
+    EXPECT_NEAR(renderer.GetSprite()->Size().y, size.y, 0.011f) << renderer.gameObject().Name();
+}
+
+TEST_F(GamePlay, EveryBottleIsBuiltFromTheShapeWithTheSharedLiquidMaterialAndTiltTable) {
+    Start(kShippedAssets);
+    const Game::Parts& parts = run->game->GetParts();
+    const decant::BottleShape& shape = parts.bottleShape;
+    ASSERT_NE(parts.liquidMaterial, nullptr);
+    ASSERT_NE(parts.areaData, nullptr);
+    ASSERT_GE(Bottles().size(), 3u);
+    for (decant::BottleView* bottle : Bottles()) {
+        SCOPED_TRACE(bottle->gameObject().Name());
+        ASSERT_NE(bottle->spriteRenderer, nullptr);
+        // One material for every bottle; its values live in each bottle's own block.
+        EXPECT_EQ(bottle->spriteRenderer->SharedMaterial(), parts.liquidMaterial);
+        EXPECT_TRUE(bottle->spriteRenderer->HasPropertyBlock());
+        ExpectSize(*bottle->spriteRenderer, shape.size);
+        ASSERT_NE(bottle->borderView, nullptr);
+        ExpectSize(*bottle->borderView, shape.size);
+        EXPECT_EQ(bottle->borderView->SortingOrder(), bottle->spriteRenderer->SortingOrder() + 1);
+        ASSERT_NE(bottle->lidView, nullptr);
+        EXPECT_EQ(bottle->lidView->ActiveSelf(), bottle->Completed());
+        ExpectAt(bottle->lidView->transform(), shape.lid);
+        ExpectAt(*bottle->bottleCenterTransform, shape.center);
+        ExpectAt(*bottle->orificeCenter, shape.orifice);
+        ASSERT_EQ(bottle->dropTransforms.size(), shape.drops.size());
+        for (std::size_t i = 0; i < shape.drops.size(); ++i)
+            ExpectAt(*bottle->dropTransforms[i], shape.drops[i]);
+        ASSERT_NE(bottle->boundPoints, nullptr);
+        EXPECT_EQ(bottle->boundPoints->Points(), shape.outline);
+        EXPECT_EQ(bottle->areaData, parts.areaData);
+        ASSERT_NE(bottle->touchCollider, nullptr);
+        EXPECT_GT(bottle->touchCollider->size.x, shape.size.x);
+        EXPECT_GT(bottle->touchCollider->size.y, shape.size.y);
+    }
+}
+
+TEST_F(GamePlay, TheBoardHasItsStreamsParticlesAndTheBackgroundFillsTheScreen) {
+    Start(kShippedAssets);
+    const Game::Parts& parts = run->game->GetParts();
+    ASSERT_NE(Board().waterParticleGenerator, nullptr);
+    decant::WaterParticleView* stream = Board().waterParticleGenerator->Generate();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_GT(stream->lineSize, 0.0f);
+    ASSERT_NE(stream->waterMeshView, nullptr);
+    EXPECT_GT(stream->waterMeshView->minSpacePoint, 0.0f);
+    ASSERT_NE(parts.streamMaterial, nullptr);
+    EXPECT_EQ(stream->waterMeshView->meshRenderer->SharedMaterial(), parts.streamMaterial);
+    EXPECT_TRUE(parts.streamMaterial->GetShader() != nullptr);
+
+    for (decant::ParticleView* view : {Board().bottleCongratsParticleView, Board().bottleShuffleParticleView,
+                                       Board().levelCongratsParticleView}) {
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->ps.Get() != nullptr);
+        EXPECT_NE(view->ps.Get()->GetSprite(), nullptr)
+            << view->gameObject().Name() << " draws plain squares";
+    }
+
+    engine::GameObject* background = run->scene.FindRoot("Background");
+    ASSERT_NE(background, nullptr);
+    const auto* picture = background->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(picture, nullptr);
+    const GameConfig::Layout& layout = parts.config.layout;
+    ExpectSize(*picture,
+               {layout.designWidth / layout.pixelsPerUnit, layout.designHeight / layout.pixelsPerUnit});
+    for (decant::BottleView* bottle : Bottles())
+        EXPECT_LT(picture->SortingOrder(), bottle->spriteRenderer->SortingOrder());
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 
 #include "data/nrbf/SaveCodec.h"
 #include "engine/render/Image.h"
+#include "game/GameConfig.h"
 #include "game/GameData.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -74,7 +77,26 @@ TEST(Program, HeadlessRunOfSixHundredFramesEndsCleanly) {
     EXPECT_EQ(result.exitCode, 0) << result.output;
 }
 
-TEST(Program, ScreenshotShowsTheBoard) {
+// Pixels of the picture, every fourth in both directions, within `tolerance` (per channel) of one
+// of the colours.
+int PixelsNear(const engine::Image& image, const std::vector<engine::Color32>& colours, int tolerance) {
+    int count = 0;
+    for (int y = 0; y < image.Height(); y += 4) {
+        for (int x = 0; x < image.Width(); x += 4) {
+            const engine::Color32 pixel = image.GetPixel(x, y);
+            for (const engine::Color32 colour : colours) {
+                if (std::abs(pixel.r - colour.r) <= tolerance && std::abs(pixel.g - colour.g) <= tolerance &&
+                    std::abs(pixel.b - colour.b) <= tolerance) {
+                    ++count;
+                    break;
+                }
+            }
+        }
+    }
+    return count;
+}
+
+TEST(Program, ScreenshotShowsTheBoardWithItsLiquidInTheBottles) {
     decant::test::TempDir data;
     const auto shot = data / "shot.png";
     const Result result =
@@ -85,13 +107,17 @@ TEST(Program, ScreenshotShowsTheBoard) {
     ASSERT_GT(image->Width(), 0);
     // The scene is not a blank clear: some pixels differ from the corner's background colour.
     const engine::Color32 background = image->GetPixel(0, 0);
-    int differing = 0;
-    for (int y = 0; y < image->Height(); y += 4) {
-        for (int x = 0; x < image->Width(); x += 4) {
-            if (!(image->GetPixel(x, y) == background)) ++differing;
-        }
-    }
-    EXPECT_GT(differing, 20);
+    EXPECT_GT(image->Width() * image->Height() / 16 - PixelsNear(*image, {background}, 0), 20);
+
+    // The first level's liquid is drawn: a good share of the picture has a palette colour, seen
+    // through the faint tint of the glass.
+    const auto config = decant::GameConfig::Load(std::filesystem::path(DECANT_SOURCE_DIR) / "assets");
+    ASSERT_TRUE(config.has_value());
+    std::vector<engine::Color32> palette;
+    for (const decant::GameConfig::PaletteColor& entry : config->palette)
+        palette.push_back(engine::ToColor32(entry.color));
+    const int liquid = PixelsNear(*image, palette, 40);
+    EXPECT_GT(liquid, image->Width() * image->Height() / 16 / 200) << "about 0.5% of the screen or more";
 }
 
 // An int in the save file of a data folder; nothing if the file cannot be read or has no such key.
