@@ -100,6 +100,19 @@ float Star5(Vec2 p, float r, float inner) {
     return d.Length() * ((p.y * ba.x - p.x * ba.y) < 0.0f ? -1.0f : 1.0f);
 }
 
+// Distance to the curve of an ellipse centred at the origin (unsigned), by one step of Newton's
+// method on its implicit form: close enough for a rim a couple of pixels wide.
+float EllipseDistance(Vec2 p, Vec2 radius) {
+    const float qx = p.x / radius.x;
+    const float qy = p.y / radius.y;
+    const float length = std::sqrt(qx * qx + qy * qy);
+    if (length <= 0.0f)
+        return std::min(radius.x, radius.y);
+    const float gx = qx / (radius.x * length);
+    const float gy = qy / (radius.y * length);
+    return std::fabs(length - 1.0f) / std::max(std::sqrt(gx * gx + gy * gy), 1e-6f);
+}
+
 // A repeatable value in [0, 1) for an integer cell, for speckles and dithering.
 float Hash(int x, int y) {
     std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
@@ -237,10 +250,11 @@ engine::Image BottleArt::Border(const BottleShape& shape, float pixelsPerUnit) {
             Over(paint, Mix(kGlassDeep, kGlassLight, 0.45f + 0.55f * lipLight),
                  Coverage(lip, pixelsPerUnit) * 0.95f);
             const Vec2 rimRadius{shape.lipHalfWidth - wall * 0.5f, lipHalfHeight * 0.55f};
-            const Vec2 fromRim{(p.x) / rimRadius.x,
-                               (p.y - (lipCentre + lipHalfHeight * 0.25f)) / rimRadius.y};
-            const float rim = std::fabs(fromRim.Length() - 1.0f) * rimRadius.y - wall * 0.18f;
-            const float rimAlpha = fromRim.y < 0.0f ? 0.75f : 0.4f;
+            const float rim =
+                std::max(EllipseDistance(p - Vec2{0.0f, lipCentre + lipHalfHeight * 0.25f}, rimRadius),
+                         RoundedBox(p, {0.0f, lipCentre}, {shape.lipHalfWidth, lipHalfHeight}, 0.0f)) -
+                wall * 0.18f;
+            const float rimAlpha = p.y < lipCentre + lipHalfHeight * 0.25f ? 0.75f : 0.4f;
             Over(paint, kGlassLight, rimAlpha * Coverage(rim, pixelsPerUnit));
             const float lipGleam =
                 RoundedBox(p, {-shape.lipHalfWidth * 0.62f, lipCentre + lipHalfHeight * 0.35f},
