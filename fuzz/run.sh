@@ -15,7 +15,9 @@ cmake --build "$out" -j "$jobs"
 
 fixtures="$root/../shared/nrbf/fixtures"
 regressions="$root/tests/data/nrbf/regressions"
-mkdir -p "$out/corpus/save_reader" "$out/corpus/save_json"
+mkdir -p "$out/corpus/save_reader" "$out/corpus/save_json" "$out/corpus/level_file"
+# A few of the game's own level files seed the level reader.
+find "$root/assets/levels" -name 'level-00[0-4]*.json' -exec cp {} "$out/corpus/level_file/" \;
 if [ -d "$fixtures" ]; then
     cp "$fixtures"/*.bin "$out/corpus/save_reader/"
     cp "$fixtures"/*.json "$out/corpus/save_json/"
@@ -33,9 +35,11 @@ run() {
 status=0
 run fuzz_save_reader save.dict & reader=$!
 run fuzz_save_json json.dict & json=$!
+run fuzz_level_file json.dict & level=$!
 wait "$reader" || status=1
 wait "$json" || status=1
-for target in fuzz_save_reader fuzz_save_json; do
+wait "$level" || status=1
+for target in fuzz_save_reader fuzz_save_json fuzz_level_file; do
     echo "== $target: $(grep -E '^stat::number_of_executed_units' "$out/$target.log" || echo 'no stats')"
     grep -E 'ERROR|invariant broken|crash-|Test unit written' "$out/$target.log" || true
 done
