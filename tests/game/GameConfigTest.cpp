@@ -5,6 +5,8 @@
 #include "game/GameConfig.h"
 
 #include "engine/core/Log.h"
+#include "game/BottleArt.h"
+#include "game/BottleShape.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -355,15 +357,17 @@ TEST(ShippedGameConfigTest, EveryLevelFitsTheDesignScreen) {
                                                                ReadText(kAssets / GameConfig::kPaletteFile));
     ASSERT_TRUE(config.has_value());
     const GameConfig::Layout& layout = config->layout;
-    // The bottle the game draws: a glass 1.5 by 4 units around its centre, a lid reaching 2.28
-    // above it on a completed bottle, and a touch area of 1.7 by 4.4. A lifted bottle rises by
-    // heightPickup. The screen keeps 1.6 units at the top for the level bar and 2.8 at the bottom for
-    // the help buttons and a banner, and 0.2 at either side.
-    constexpr float kHalfWidth = 0.75f;
-    constexpr float kHalfHeight = 2.0f;
-    constexpr float kLidTop = 2.28f;
+    // The bottle the game draws: its glass picture around its centre and the lid of a completed
+    // bottle, from the shipped shape, and a touch area of at most 1.7 by 4.4. A lifted bottle rises
+    // by heightPickup. The screen keeps 1.6 units at the top for the level bar and 2.8 at the bottom
+    // for the help buttons and a banner, and 0.2 at either side.
+    const std::optional<decant::BottleShape> shape = decant::BottleShape::Load(kAssets);
+    ASSERT_TRUE(shape.has_value());
+    const float halfWidth = shape->size.x / 2.0f;
+    const float halfHeight = shape->size.y / 2.0f;
+    const float lidTop = shape->lid.y + decant::BottleArt::LidSize(*shape).y / 2.0f;
     constexpr engine::Vec2 kTouch{1.7f, 4.4f};
-    const float top = std::max(kHalfHeight + config->bottle.heightPickup, kLidTop);
+    const float top = std::max(halfHeight + config->bottle.heightPickup, lidTop);
     const float halfScreenWidth = layout.designWidth / layout.pixelsPerUnit / 2.0f;
     const float halfScreenHeight = layout.designHeight / layout.pixelsPerUnit / 2.0f;
     const float left = -halfScreenWidth + 0.2f;
@@ -373,7 +377,7 @@ TEST(ShippedGameConfigTest, EveryLevelFitsTheDesignScreen) {
 
     // Neighbours keep clear of each other, a lifted bottle of the row below included.
     EXPECT_GE(layout.space.x, kTouch.x);
-    EXPECT_GE(layout.space.y, kHalfHeight + top);
+    EXPECT_GE(layout.space.y, halfHeight + top);
     EXPECT_GE(layout.space.y, kTouch.y);
 
     int largest = 14;
@@ -390,9 +394,9 @@ TEST(ShippedGameConfigTest, EveryLevelFitsTheDesignScreen) {
             const float k = static_cast<float>(rows[r]);
             const float x = layout.position.x + (k - 1) * layout.space.x * 0.5f; // the rightmost
             EXPECT_LE(y + top, ceiling);
-            EXPECT_GE(y - kHalfHeight, floor);
-            EXPECT_LE(x + kHalfWidth, right);
-            EXPECT_GE(layout.position.x - (x - layout.position.x) - kHalfWidth, left);
+            EXPECT_GE(y - halfHeight, floor);
+            EXPECT_LE(x + halfWidth, right);
+            EXPECT_GE(layout.position.x - (x - layout.position.x) - halfWidth, left);
         }
     }
 }
