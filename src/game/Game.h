@@ -1,8 +1,13 @@
 #pragma once
 // The game as the program plays it: makes the shared assets from the authored data (game.json and
-// the palette), the bottle and level templates, the camera, the level generator with the level
-// controller, and serves the keys. The generator builds the level of the saved index in its first
-// frame and moves to the next level when a board is won; the index survives restarts.
+// the palette), the bottle and level templates, the camera, the background, the level generator with
+// the level controller, and serves the keys. The generator builds the level of the saved index in its
+// first frame and moves to the next level when a board is won; the index survives restarts.
+//
+// The bottle comes from bottle/bottle.json: its pictures are drawn from the outline once at start
+// (BottleArt), its body is drawn by the shared "liquid" material with the tilt table
+// bottle/tilt-table.txt, and the board's water streams by the "stream" material. A shader or table
+// that cannot be loaded is logged and the game goes on without it (no liquid, upright layers).
 //
 // Until the level-complete popup exists, winning a board goes to the next level as soon as the
 // board's own completion delay is over.
