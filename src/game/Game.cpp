@@ -55,6 +55,7 @@ constexpr int kBackgroundDownscale = 4;
 constexpr int kBackgroundSortingOrder = -1000;
 // The corners of the screen outside the picture (letterboxing aside) match its darkest colour.
 constexpr engine::Color kClearColor{0.04f, 0.05f, 0.095f, 1.0f};
+constexpr engine::Color kClearWhite{1.0f, 1.0f, 1.0f, 0.0f};
 // The tap rectangle reaches this far beyond the glass on each side.
 constexpr float kTouchMargin = 0.1f;
 // The water stream: its width at full flow and the distance between its samples, in world units.
@@ -124,6 +125,9 @@ const engine::PrefabOf<BottleView>* MakeBottlePrefab(engine::AssetRegistry& asse
             auto& body = root.AddComponent<engine::SpriteRenderer>();
             body.SetSprite(parts.sprites.body);
             body.SetSharedMaterial(parts.liquidMaterial);
+            // Without its shader the mask would show as a white silhouette; the glass alone is better.
+            if (!parts.liquidMaterial)
+                body.SetColor(kClearWhite);
             bottle.spriteRenderer = &body;
 
             // The lid is made before the border, so at the same order the glass lip covers its foot.
