@@ -190,7 +190,14 @@ void BottleView::SetSortingOrder(int order) {
 }
 
 float BottleView::Angle() const {
-    return transform().LocalEulerAngles().z;
+    // Asked every frame by the redraw check; most frames the bottle has not turned.
+    const engine::Quat rotation = transform().LocalRotation();
+    if (!(rotation.x == _angleRotation.x && rotation.y == _angleRotation.y && rotation.z == _angleRotation.z &&
+          rotation.w == _angleRotation.w)) {
+        _angleRotation = rotation;
+        _angle = transform().LocalEulerAngles().z;
+    }
+    return _angle;
 }
 
 float BottleView::DropPointY() const {
@@ -611,8 +618,17 @@ void BottleView::UpdateShaderTextureColors() {
         return;
     const std::vector<PercentHeight> heights = GetPercentHeightData(_contents.Colors());
     const std::span<engine::Color32> texels = texture->RawPixels();
-    for (int i = 0; i < _textureDataLength; ++i)
-        texels[static_cast<std::size_t>(i)] = GetColorInListPercent(i, heights);
+    // The same answer as GetColorInListPercent for every texel, in one pass: as the fraction grows,
+    // the first entry that reaches it can only move up the list.
+    std::size_t entry = 0;
+    for (int i = 0; i < _textureDataLength; ++i) {
+        const float fraction = static_cast<float>(i) / static_cast<float>(kTextureDataLength);
+        while (entry < heights.size() && heights[entry].percent < fraction)
+            ++entry;
+        texels[static_cast<std::size_t>(i)] =
+            heights.empty() ? engine::Color32{0, 0, 0, 0}
+                            : (entry < heights.size() ? heights[entry].color : heights.back().color);
+    }
 
     // Every texel coloured means a bottle filled to the brim: the top is the range's top.
     float top = 1.0f;

@@ -330,6 +330,9 @@ private:
     float _topY = 0.0f;
     float _positionYOfTopColor = 0.0f;
     float _lastAngle = 0.0f;
+    // Angle() of the last rotation it was asked about; the zero quaternion is no rotation at all.
+    mutable engine::Quat _angleRotation{0.0f, 0.0f, 0.0f, 0.0f};
+    mutable float _angle = 0.0f;
     // Far from anywhere, so the first check always measures.
     engine::Vec3 _lastPosition{9999.0f, 9999.0f, 9999.0f};
 
