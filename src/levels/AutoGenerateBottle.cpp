@@ -2,11 +2,11 @@
 
 #include "core/BottleConfig.h"
 #include "core/BottleView.h"
-#include "data/SavedDataIntObject.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "levels/BottlesGenerator.h"
 #include "levels/FallbackLevel.h"
+#include "levels/LevelBuildChecks.h"
 #include "ui/ListUtilities.h"
 
 #include <algorithm>
@@ -178,44 +178,15 @@ BottlesData AutoGenerateBottle::PackListColorDataToPart(const std::vector<ColorD
 }
 
 const ColorObject* AutoGenerateBottle::GetColorObject(int index) const {
-    const int count = static_cast<int>(colorObjects.size());
-    if (count == 0) {
-        engine::Log::Error(gameObject(), "The palette is empty");
-        return nullptr;
-    }
-    return colorObjects[static_cast<std::size_t>(((index % count) + count) % count)];
+    return LevelBuildChecks::PaletteEntry(colorObjects, index, gameObject());
 }
 
 int AutoGenerateBottle::CurrentLevelIndex() const {
-    if (levelIndex == nullptr) {
-        engine::Log::Error(gameObject(), "No saved level index: level 0 is built");
-        return 0;
-    }
-    const int index = levelIndex->Value();
-    if (index < 0) {
-        engine::Log::Warning(gameObject(), "Level index {0} is negative; level 0 is built", index);
-        return 0;
-    }
-    return index;
+    return LevelBuildChecks::SavedLevelIndex(levelIndex, gameObject());
 }
 
 bool AutoGenerateBottle::CanBuild() const {
-    if (bottleConfig == nullptr) {
-        engine::Log::Error(gameObject(), "No bottle tuning: the level is not built");
-        return false;
-    }
-    const int full = bottleConfig->FullWeight();
-    if (full < kPartsPerBottle || full % kPartsPerBottle != 0) {
-        engine::Log::Error(gameObject(),
-                           "fullWeight {0} is not a positive multiple of {1}: the level is not built", full,
-                           kPartsPerBottle);
-        return false;
-    }
-    if (colorObjects.empty()) {
-        engine::Log::Error(gameObject(), "The palette is empty: the level is not built");
-        return false;
-    }
-    return true;
+    return LevelBuildChecks::CanBuild(bottleConfig, colorObjects, kPartsPerBottle, gameObject());
 }
 
 int AutoGenerateBottle::FullWeight() const {

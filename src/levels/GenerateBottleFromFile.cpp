@@ -2,11 +2,11 @@
 
 #include "core/BottleConfig.h"
 #include "core/BottleView.h"
-#include "data/SavedDataIntObject.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "levels/BottlesGenerator.h"
 #include "levels/FallbackLevel.h"
+#include "levels/LevelBuildChecks.h"
 #include "levels/LevelFileFormat.h"
 
 #include <algorithm>
@@ -133,12 +133,7 @@ GenerateBottleFromFile::ListNumberToListColorData(std::span<const int> listNumbe
 }
 
 const ColorObject* GenerateBottleFromFile::GetColorObject(int index) const {
-    const int count = static_cast<int>(colorObjects.size());
-    if (count == 0) {
-        engine::Log::Error(gameObject(), "The palette is empty");
-        return nullptr;
-    }
-    return colorObjects[static_cast<std::size_t>(((index % count) + count) % count)];
+    return LevelBuildChecks::PaletteEntry(colorObjects, index, gameObject());
 }
 
 void GenerateBottleFromFile::ShowMaxColorCount() const {
@@ -171,35 +166,11 @@ int GenerateBottleFromFile::FileIndexFor(int targetLevelIndex, int fileCount) {
 }
 
 int GenerateBottleFromFile::CurrentLevelIndex() const {
-    if (levelIndex == nullptr) {
-        engine::Log::Error(gameObject(), "No saved level index: level 0 is built");
-        return 0;
-    }
-    const int index = levelIndex->Value();
-    if (index < 0) {
-        engine::Log::Warning(gameObject(), "Level index {0} is negative; level 0 is built", index);
-        return 0;
-    }
-    return index;
+    return LevelBuildChecks::SavedLevelIndex(levelIndex, gameObject());
 }
 
 bool GenerateBottleFromFile::CanBuild() const {
-    if (bottleConfig == nullptr) {
-        engine::Log::Error(gameObject(), "No bottle tuning: the level is not built");
-        return false;
-    }
-    const int fullWeight = bottleConfig->FullWeight();
-    if (fullWeight < MaxColorInBottle || fullWeight % MaxColorInBottle != 0) {
-        engine::Log::Error(gameObject(),
-                           "fullWeight {0} is not a positive multiple of {1}: the level is not built",
-                           fullWeight, MaxColorInBottle);
-        return false;
-    }
-    if (colorObjects.empty()) {
-        engine::Log::Error(gameObject(), "The palette is empty: the level is not built");
-        return false;
-    }
-    return true;
+    return LevelBuildChecks::CanBuild(bottleConfig, colorObjects, MaxColorInBottle, gameObject());
 }
 
 BottlesData GenerateBottleFromFile::Fallback() const {
