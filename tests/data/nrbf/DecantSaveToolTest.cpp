@@ -2,7 +2,7 @@
 // codes, and a write that never leaves half a file.
 
 #include "Fixtures.h"
-#include "ProgramRun.h"
+#include "support/ProgramRun.h"
 #include "StreamBuilder.h"
 #include "support/TempDir.h"
 

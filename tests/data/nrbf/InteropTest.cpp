@@ -3,7 +3,7 @@
 
 #include "Fixtures.h"
 #include "Oracle.h"
-#include "ProgramRun.h"
+#include "support/ProgramRun.h"
 #include "data/nrbf/DecimalText.h"
 #include "data/nrbf/SaveCodec.h"
 #include "data/nrbf/SaveJson.h"

@@ -3,7 +3,7 @@
 // once per test program: the test run builds them into the folder DECANT_NRBF_ORACLE names; a test
 // program started by hand builds them into a temporary folder on first use.
 
-#include "ProgramRun.h"
+#include "support/ProgramRun.h"
 
 #include <filesystem>
 #include <string>

@@ -2,7 +2,7 @@
 // generated set that is the same for any thread count and passes its own check, and check
 // finding each kind of broken file.
 
-#include "ProgramRun.h"
+#include "support/ProgramRun.h"
 #include "StoredLevel.h"
 #include "engine/render/Image.h"
 #include "support/TempDir.h"

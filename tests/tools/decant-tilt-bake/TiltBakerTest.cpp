@@ -4,7 +4,7 @@
 
 #include "TiltBaker.h"
 
-#include "ProgramRun.h"
+#include "support/ProgramRun.h"
 #include "engine/platform/FileIO.h"
 #include "support/TempDir.h"
 

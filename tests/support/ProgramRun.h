@@ -1,6 +1,6 @@
 #pragma once
 // Runs a program with arguments (no shell), waits for it and keeps what it printed, for the tests
-// of the save tool and of interop with the reference tools.
+// of the command-line tools and of interop with the reference tools.
 
 #include <string>
 #include <vector>

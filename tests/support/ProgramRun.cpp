@@ -1,15 +1,28 @@
-#include "ProgramRun.h"
+#include "support/ProgramRun.h"
 
-#include "Fixtures.h"
 #include "support/TempDir.h"
 
+#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
 namespace decant::test {
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
 
 ProgramResult RunProgram(const std::vector<std::string>& argv) {
     ProgramResult result;
@@ -35,13 +48,21 @@ ProgramResult RunProgram(const std::vector<std::string>& argv) {
     }
     if (WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
-    result.out = ReadText(out);
-    result.err = ReadText(err);
+    result.out = ReadWhole(out);
+    result.err = ReadWhole(err);
     return result;
 }
 
 bool HasProgram(const std::string& name) {
-    return RunProgram({"sh", "-c", "command -v " + name}).exitCode == 0;
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(folder.empty() ? "." : folder) / name;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error) && access(candidate.c_str(), X_OK) == 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace decant::test
