@@ -3,14 +3,13 @@
 #include "LevelCanon.h"
 #include "LevelDifficulty.h"
 #include "LevelRandom.h"
+#include "ParallelFor.h"
 #include "StoredLevel.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <set>
-#include <thread>
 
 namespace decant {
 namespace {
@@ -25,21 +24,6 @@ constexpr int kWidenEvery = 150;
 constexpr double kWidenStep = 0.05;
 // Past this many deals a level gives up (its shape has run out of new solvable boards).
 constexpr int kGiveUpAfter = 20000;
-
-// Runs work(i) for i in [0, count) on `jobs` threads; each i exactly once.
-template <typename Work> void ParallelFor(int count, int jobs, const Work& work) {
-    std::atomic<int> next{0};
-    const auto worker = [&] {
-        for (int i = next++; i < count; i = next++)
-            work(i);
-    };
-    std::vector<std::thread> threads;
-    for (int t = 1; t < std::min(jobs, count); ++t)
-        threads.emplace_back(worker);
-    worker();
-    for (std::thread& thread : threads)
-        thread.join();
-}
 
 std::uint64_t ShapeStream(const LevelShape& shape) {
     return kCalibrationStream + static_cast<std::uint64_t>(shape.bottles * 1000 + shape.colors * 10) +

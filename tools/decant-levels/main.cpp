@@ -18,10 +18,10 @@
 #include "LevelPlot.h"
 #include "LevelSchedule.h"
 #include "LevelSetGenerator.h"
+#include "ParallelFor.h"
 #include "StoredLevel.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -159,19 +159,6 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args,
     return parsed;
 }
 
-template <typename Work> void ParallelFor(int count, int jobs, const Work& work) {
-    std::atomic<int> next{0};
-    const auto worker = [&] {
-        for (int i = next++; i < count; i = next++)
-            work(i);
-    };
-    std::vector<std::thread> threads;
-    for (int t = 1; t < std::min(jobs, count); ++t)
-        threads.emplace_back(worker);
-    worker();
-    for (std::thread& thread : threads)
-        thread.join();
-}
 
 std::optional<int> JobsOption(const Arguments& args, std::string& problem) {
     const auto found = args.options.find("--jobs");
