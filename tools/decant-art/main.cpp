@@ -28,16 +28,34 @@ bool Write(const engine::Image& image, const std::filesystem::path& path) {
     return true;
 }
 
+constexpr const char* kUsage =
+    "Usage: decant-art ASSETS [--preview DIR]\n"
+    "       decant-art --help\n"
+    "\n"
+    "Writes the particle pictures ASSETS/sprites/spark.png and star.png. With --preview, also\n"
+    "writes the bottle body, border, lid and the background, drawn from ASSETS/bottle/bottle.json\n"
+    "as the game draws them at start, into DIR.\n"
+    "\n"
+    "Exit codes: 0 written, 1 a picture or the bottle shape could not be used, 2 usage.\n";
+
 int Usage() {
-    std::fputs("Usage: decant-art <assets folder> [--preview <folder>]\n", stderr);
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 2 && argc != 4)
         return Usage();
+    if (argv[1][0] == '-') {
+        std::fprintf(stderr, "decant-art: unknown option \"%s\"\n", argv[1]);
+        return Usage();
+    }
     const std::filesystem::path assets = argv[1];
     std::optional<std::filesystem::path> preview;
     if (argc == 4) {
@@ -52,6 +70,8 @@ int main(int argc, char** argv) {
     bool ok = Write(decant::BottleArt::Spark(kParticleSize), sprites / "spark.png") &&
               Write(decant::BottleArt::Star(kParticleSize), sprites / "star.png");
 
+    if (!ok)
+        std::fprintf(stderr, "decant-art: cannot write the pictures in %s\n", sprites.c_str());
     if (ok && preview) {
         const std::optional<decant::BottleShape> shape = decant::BottleShape::Load(assets);
         if (!shape)
