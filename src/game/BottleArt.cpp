@@ -388,6 +388,21 @@ engine::Image BottleArt::Spark(int size) {
     return image;
 }
 
+engine::Image BottleArt::Dot(int size) {
+    engine::Image image(std::max(1, size), std::max(1, size));
+    const float half = static_cast<float>(image.Width()) * 0.5f;
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = 0; x < image.Width(); ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - half;
+            const float dy = static_cast<float>(y) + 0.5f - half;
+            // Distance to the rim in pixels: a one-pixel ramp across it.
+            const float coverage = std::clamp(half - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            image.SetPixel(x, y, {255, 255, 255, Byte(coverage)});
+        }
+    }
+    return image;
+}
+
 engine::Image BottleArt::Star(int size) {
     engine::Image image(std::max(1, size), std::max(1, size));
     const float half = static_cast<float>(image.Width()) * 0.5f;

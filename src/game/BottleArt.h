@@ -12,6 +12,7 @@
 // - Lid: a cork for the mouth, centred on the shape's lid point; coloured.
 // - Background: a soft vertical gradient with a vignette, for the whole design screen.
 // - Spark and Star: white particle pictures (tinted by the particle colour), square.
+// - Dot: a white disc (tinted by its renderer), square.
 
 #include "engine/core/Math.h"
 #include "engine/render/Image.h"
@@ -31,6 +32,8 @@ public:
     static engine::Vec2 LidSize(const BottleShape& shape);
     static engine::Image Background(int width, int height);
     static engine::Image Spark(int size);
+    // A white disc filling the square, for small markers (the difficulty pips).
+    static engine::Image Dot(int size);
     static engine::Image Star(int size);
 
     // Signed distance from a point to the outline, negative inside (the outline is closed).

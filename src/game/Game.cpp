@@ -27,6 +27,8 @@
 #include "levels/GenerateBottleFromFile.h"
 #include "levels/LevelController.h"
 #include "levels/LevelDifficultCalculate.h"
+#include "levels/LevelDifficultTextView.h"
+#include "levels/LevelDifficultView.h"
 #include "levels/LevelFile.h"
 #include "levels/LevelGenerator.h"
 #include "levels/solver/Solver.h"
@@ -53,6 +55,12 @@ constexpr const char* kTiltTableFile = "bottle/tilt-table.txt";
 // The background picture: a quarter of the design resolution is plenty for a soft gradient.
 constexpr int kBackgroundDownscale = 4;
 constexpr int kBackgroundSortingOrder = -1000;
+// The difficulty pips: their picture, size and spacing in world units, and how far below the top
+// of the design screen they sit.
+constexpr int kPipPixels = 32;
+constexpr float kPipSize = 0.28f;
+constexpr float kPipSpacing = 0.42f;
+constexpr float kPipsBelowTop = 0.8f;
 // The corners of the screen outside the picture (letterboxing aside) match its darkest colour.
 constexpr engine::Color kClearColor{0.04f, 0.05f, 0.095f, 1.0f};
 constexpr engine::Color kClearWhite{1.0f, 1.0f, 1.0f, 0.0f};
@@ -171,6 +179,43 @@ void MakeBackground(engine::Scene& scene, const GameConfig::Layout& layout) {
     renderer.SetSprite(SpriteOf(BottleArt::Background(width, height), "Background",
                                 layout.pixelsPerUnit / static_cast<float>(kBackgroundDownscale)));
     renderer.SetSortingOrder(kBackgroundSortingOrder);
+}
+
+// Difficulty shown as pips at the top of the screen: one for Easy up to four for VeryHard, in colours
+// from calm to hot. One label element per difficulty; the view shows the one of the level on screen.
+void MakeDifficultyPips(engine::Scene& scene, const GameConfig::Layout& layout, LevelController& controller) {
+    struct Pips {
+        LevelDifficult difficult;
+        const char* name;
+        engine::Color color;
+    };
+    constexpr Pips kPips[] = {
+        {LevelDifficult::Easy, "Easy", {0.49f, 0.85f, 0.49f, 1.0f}},
+        {LevelDifficult::Normal, "Normal", {0.38f, 0.75f, 0.96f, 1.0f}},
+        {LevelDifficult::Hard, "Hard", {1.0f, 0.72f, 0.30f, 1.0f}},
+        {LevelDifficult::VeryHard, "VeryHard", {1.0f, 0.42f, 0.42f, 1.0f}},
+    };
+    const float top = layout.designHeight / layout.pixelsPerUnit / 2.0f;
+    const auto dot = SpriteOf(BottleArt::Dot(kPipPixels), "Pip", kPipPixels / kPipSize);
+    engine::GameObject& area = scene.CreateGameObject("Difficulty");
+    area.transform().SetPosition({0.0f, top - kPipsBelowTop, 0.0f});
+    area.SetActive(false); // wired first, then enabled: the view refreshes when it becomes active
+    for (const Pips& pips : kPips) {
+        engine::GameObject& label = scene.CreateGameObject(pips.name, &area.transform());
+        label.AddComponent<LevelDifficultTextView>().levelDifficult = pips.difficult;
+        const int count = static_cast<int>(pips.difficult) + 1;
+        for (int i = 0; i < count; ++i) {
+            engine::GameObject& pip = scene.CreateGameObject("Pip", &label.transform());
+            const float x = (static_cast<float>(i) - static_cast<float>(count - 1) * 0.5f) * kPipSpacing;
+            pip.transform().SetLocalPosition({x, 0.0f, 0.0f});
+            auto& renderer = pip.AddComponent<engine::SpriteRenderer>();
+            renderer.SetSprite(dot);
+            renderer.SetColor(pips.color);
+        }
+        label.SetActive(false);
+    }
+    area.AddComponent<LevelDifficultView>().levelController = &controller;
+    area.SetActive(true);
 }
 
 // The pictures the celebration effects name, read once; a file that cannot be read is logged by the
@@ -382,6 +427,7 @@ Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::I
     cameraObject.transform().SetPosition({0.0f, 0.0f, -10.0f});
     parts.camera = &camera;
     MakeBackground(scene, cfg.layout);
+    MakeDifficultyPips(scene, cfg.layout, *parts.levelController);
 
     auto& game = scene.CreateGameObject("Game").AddComponent<Game>(std::move(parts));
     game.MakeGenerator(assets);

@@ -235,6 +235,37 @@ TEST_F(GamePlay, WithoutLevelFilesTheLevelsAreDealtAndProvedSolvable) {
     EXPECT_EQ(Bottles().size(), 7u);
 }
 
+// The active label below the difficulty area and its number of pips, "" when none or several are shown.
+std::pair<std::string, int> ShownDifficulty(const engine::Scene& scene) {
+    const engine::GameObject* area = scene.FindRoot("Difficulty");
+    if (area == nullptr)
+        return {"no area", 0};
+    std::pair<std::string, int> shown{"", 0};
+    for (const engine::Transform* child : area->transform().Children()) {
+        if (!child->gameObject().ActiveSelf())
+            continue;
+        if (!shown.first.empty())
+            return {"", 0};
+        shown = {child->gameObject().Name(), static_cast<int>(child->Children().size())};
+    }
+    return shown;
+}
+
+TEST_F(GamePlay, ThePipsAtTheTopShowTheDifficultyOfTheLevelOnScreen) {
+    // Small boards, so that proving the dealt levels solvable stays quick.
+    Start(WriteAssets({}, R"({"procedural": {"bottleCountManual": [4, 6], "bottleCountLoop": [7]},
+                              "difficulty": [{"bottleCount": 4, "difficult": "Easy"},
+                                             {"bottleCount": 5, "difficult": "Normal"},
+                                             {"bottleCount": 6, "difficult": "Hard"},
+                                             {"bottleCount": 7, "difficult": "VeryHard"}],
+                              "levelViews": ["procedural"]})"));
+    EXPECT_EQ(ShownDifficulty(run->scene), (std::pair<std::string, int>{"Easy", 1}));
+    Key(engine::Key::N);
+    EXPECT_EQ(ShownDifficulty(run->scene), (std::pair<std::string, int>{"Hard", 3}));
+    Key(engine::Key::N);
+    EXPECT_EQ(ShownDifficulty(run->scene), (std::pair<std::string, int>{"VeryHard", 4}));
+}
+
 TEST_F(GamePlay, TheShippedAssetsOpenTheFirstLevelForANewPlayer) {
     engine::CapturingLogSink log;
     Start(kShippedAssets);
