@@ -15,7 +15,7 @@
 // - Dot: a white disc (tinted by its renderer), square.
 
 #include "engine/core/Math.h"
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // and against the board's dark blue background picture; first the colour science it is measured with.
 
 #include "ColorVision.h"
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 #include "game/BottleArt.h"
 #include "game/GameConfig.h"
 

@@ -1,7 +1,7 @@
 // The decant program end to end: exit codes, help, headless runs and a screenshot of the window.
 
 #include "data/nrbf/SaveCodec.h"
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 #include "game/GameConfig.h"
 #include "game/GameData.h"
 #include "support/TempDir.h"

@@ -7,7 +7,7 @@
 // are for looking at them. The particle pictures are files because the particle effects name them.
 
 #include "engine/core/Log.h"
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 #include "game/BottleArt.h"
 #include "game/BottleShape.h"
 

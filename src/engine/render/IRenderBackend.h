@@ -8,7 +8,7 @@
 // GPU copies of textures, meshes and shaders are made lazily by the backend and freed with the asset.
 
 #include "engine/core/Math.h"
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 #include "engine/render/ScreenSize.h"
 
 #include <optional>

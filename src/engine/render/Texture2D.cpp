@@ -1,7 +1,7 @@
 #include "engine/render/Texture2D.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 
 #include <algorithm>
 #include <cstring>

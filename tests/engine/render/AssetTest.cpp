@@ -1,6 +1,7 @@
 // Textures, sprites, meshes and materials as plain objects, before any backend sees them.
 
 #include "engine/core/Log.h"
+#include "engine/image/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
@@ -170,6 +171,28 @@ TEST(ShaderLibraryTest, TheGameShadersAreThere) {
         EXPECT_EQ(shader->VertexSource().rfind("#version 300 es", 0), 0u);
         EXPECT_EQ(shader->FragmentSource().rfind("#version 300 es", 0), 0u);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Texture2DTest, LoadsAPngNamedAfterItsFileAndRefusesAnUnreadableOne) {
+    decant::test::TempDir dir;
+    engine::Image picture(1, 2, {0, 0, 255, 255});
+    const Color32 top{255, 0, 0, 255};
+    picture.SetPixel(0, 1, top);
+    ASSERT_TRUE(picture.SavePng(dir / "file.png"));
+    std::ofstream(dir / "not.png") << "this is not a png";
+
+    const auto texture = engine::Texture2D::LoadPng(dir / "file.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Name(), "file");
+    EXPECT_EQ(texture->GetPixel(0, 1), top);
+
+    engine::CapturingLogSink log;
+    EXPECT_EQ(engine::Texture2D::LoadPng(dir / "not.png"), nullptr);
+    EXPECT_EQ(engine::Texture2D::LoadPng(dir / "missing.png"), nullptr);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // the design screen's bottom-left corner, so positions in tests read as screen pixels.
 
 #include "engine/core/Scene.h"
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/ShaderLibrary.h"
 #include "engine/render/gles/GlesRenderBackend.h"

@@ -2,7 +2,7 @@
 
 #include "GlSceneTest.h"
 #include "engine/core/Log.h"
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 #include "engine/render/null/NullRenderBackend.h"
 #include "support/TempDir.h"
 

@@ -4,7 +4,7 @@
 
 #include "support/ProgramRun.h"
 #include "StoredLevel.h"
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 #include "support/TempDir.h"
 
 #include <algorithm>

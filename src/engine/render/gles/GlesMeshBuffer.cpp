@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/IRenderBackend.h"
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {

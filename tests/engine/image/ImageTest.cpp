@@ -1,7 +1,6 @@
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/Texture2D.h"
 #include "support/TempDir.h"
 
 #include <cstring>
@@ -52,11 +51,6 @@ TEST(ImageTest, FileTopRowBecomesTheHighestRow) {
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ(loaded->GetPixel(0, 0), bottom);
     EXPECT_EQ(loaded->GetPixel(0, 1), top);
-
-    const auto texture = engine::Texture2D::LoadPng(dir / "file.png");
-    ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(texture->Name(), "file");
-    EXPECT_EQ(texture->GetPixel(0, 1), top);
 }
 
 TEST(ImageTest, UnreadableFilesAreLoggedAndGiveNothing) {
@@ -69,7 +63,6 @@ TEST(ImageTest, UnreadableFilesAreLoggedAndGiveNothing) {
         SCOPED_TRACE(c.path.string());
         engine::CapturingLogSink log;
         EXPECT_FALSE(Image::LoadPng(c.path).has_value());
-        EXPECT_EQ(engine::Texture2D::LoadPng(c.path), nullptr);
         ASSERT_FALSE(log.Lines().empty());
         EXPECT_EQ(log.Lines().front().level, engine::LogLevel::Error);
         EXPECT_TRUE(log.ContainsText(c.path.string()));
