@@ -107,6 +107,7 @@ void RoutineRunner::Compact() {
     _tasks.resize(kept);
     // One pass over each owner's list that lost tasks.
     std::vector<const Component*> owners;
+    owners.reserve(ended.size());
     for (const auto& task : ended) owners.push_back(task->owner);
     std::sort(owners.begin(), owners.end());
     owners.erase(std::unique(owners.begin(), owners.end()), owners.end());

@@ -18,18 +18,24 @@ inline constexpr GLuint kPositionAttribute = 0;
 inline constexpr GLuint kUvAttribute = 1;
 inline constexpr GLuint kColorAttribute = 2;
 
+// With a buffer bound, GL takes an attribute's byte offset into that buffer in a pointer argument.
+inline const void* GlesBufferOffset(std::size_t bytes) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): GL's API asks for an offset dressed as a pointer.
+    return reinterpret_cast<const void*>(bytes);
+}
+
 // Describes GlesVertex to the bound vertex array for the bound GL_ARRAY_BUFFER.
 inline void SetGlesVertexLayout() {
     const auto stride = static_cast<GLsizei>(sizeof(GlesVertex));
     glEnableVertexAttribArray(kPositionAttribute);
     glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(GlesVertex, x)));
+                          GlesBufferOffset(offsetof(GlesVertex, x)));
     glEnableVertexAttribArray(kUvAttribute);
     glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(GlesVertex, u)));
+                          GlesBufferOffset(offsetof(GlesVertex, u)));
     glEnableVertexAttribArray(kColorAttribute);
     glVertexAttribPointer(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(GlesVertex, r)));
+                          GlesBufferOffset(offsetof(GlesVertex, r)));
 }
 
 } // namespace engine
