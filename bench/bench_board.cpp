@@ -3,10 +3,10 @@
 // run. Goals: a board frame under 3 empty frames, and over 20,000 simulated frames per second.
 
 #include "core/BottleConfig.h"
-#include "core/BottleView.h"
+#include "board/BottleView.h"
 #include "core/ColorObject.h"
 #include "core/LevelConfig.h"
-#include "core/LevelView.h"
+#include "board/LevelView.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"

@@ -1,14 +1,14 @@
 #include "core/PourAccounting.h"
 
 #include "core/BottleContents.h"
-#include "core/IBottleView.h"
+#include "board/IBottleView.h"
 #include "engine/core/Math.h"
 
 #include <algorithm>
 
 namespace decant {
 
-std::optional<PourAccounting> PourAccounting::Start(BottleContents& source, IBottleView& target,
+std::optional<PourAccounting> PourAccounting::Start(BottleContents& source, PourTarget& target,
                                                     const engine::LogContext& context) {
     if (target.IsFull()) {
         engine::Log::Error(context, "Target Bottle Is Full, Cannot Buff to it!");

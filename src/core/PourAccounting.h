@@ -23,7 +23,7 @@ namespace decant {
 
 class BottleContents;
 class ColorObject;
-class IBottleView;
+class PourTarget;
 
 class PourAccounting {
 public:
@@ -32,7 +32,7 @@ public:
     //   the source has no coloured layer: "Source Bottle Has No Color, Cannot Transfer!"
     // Otherwise fixes the start values and makes the promise: the target's ReceivingColorObject
     // becomes the poured colour and its AddingWeight grows by Amount().
-    static std::optional<PourAccounting> Start(BottleContents& source, IBottleView& target,
+    static std::optional<PourAccounting> Start(BottleContents& source, PourTarget& target,
                                                const engine::LogContext& context);
 
     // The weight step at progress p (see the rules above); returns the weight it moved (maybe 0).
@@ -50,10 +50,10 @@ public:
     int Delivered() const { return _delivered; }
 
 private:
-    PourAccounting(BottleContents& source, IBottleView& target) : _source(&source), _target(&target) {}
+    PourAccounting(BottleContents& source, PourTarget& target) : _source(&source), _target(&target) {}
 
     BottleContents* _source;
-    IBottleView* _target;
+    PourTarget* _target;
     int _lastColorIndex = -1;
     const ColorObject* _color = nullptr;
     int _startWeight = 0;

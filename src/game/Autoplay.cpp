@@ -1,11 +1,12 @@
 #include "game/Autoplay.h"
 
-#include "core/IBottleView.h"
-#include "core/LevelView.h"
+#include "board/IBottleView.h"
+#include "board/LevelView.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "levels/BottlesData.h"
 #include "levels/LevelGenerator.h"
+#include "levels/SolverPuzzle.h"
 
 namespace decant {
 namespace {

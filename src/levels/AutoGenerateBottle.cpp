@@ -1,7 +1,7 @@
 #include "levels/AutoGenerateBottle.h"
 
 #include "core/BottleConfig.h"
-#include "core/BottleView.h"
+#include "board/BottleView.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "levels/BottlesGenerator.h"

@@ -1,6 +1,6 @@
 #include "levels/BottlesGenerator.h"
 
-#include "core/BottleView.h"
+#include "board/BottleView.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"

@@ -1,6 +1,6 @@
 #include "levels/LevelController.h"
 
-#include "core/ILevelView.h"
+#include "board/ILevelView.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "levels/ILevelGenerator.h"

@@ -1,6 +1,6 @@
 #include "levels/LevelDifficultCalculate.h"
 
-#include "core/LevelView.h"
+#include "board/LevelView.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
@@ -8,15 +8,9 @@
 namespace decant {
 
 LevelDifficult LevelDifficultCalculate::GetDifficult(int bottleCount) const {
-    if (data.empty()) {
-        engine::Log::Error(gameObject(), "Difficulty Table Is Empty, {0} Bottles Read As Easy", bottleCount);
-        return LevelDifficult::Easy;
-    }
-    for (const BottleToDifficult& band : data) {
-        if (band.bottleCount >= bottleCount)
-            return band.difficult;
-    }
-    return data.back().difficult;
+    if (const std::optional<LevelDifficult> difficult = DifficultFor(data, bottleCount)) return *difficult;
+    engine::Log::Error(gameObject(), "Difficulty Table Is Empty, {0} Bottles Read As Easy", bottleCount);
+    return LevelDifficult::Easy;
 }
 
 void LevelDifficultCalculate::AttachTo(LevelView& board) {

@@ -8,18 +8,13 @@
 
 #include "core/LevelDifficult.h"
 #include "engine/core/Component.h"
+#include "levels/DifficultyTable.h"
 
 #include <vector>
 
 namespace decant {
 
 class LevelView;
-
-// One band: every bottle count up to bottleCount (and above the band before) has this label.
-struct BottleToDifficult {
-    int bottleCount = 0;
-    LevelDifficult difficult = LevelDifficult::Easy;
-};
 
 class LevelDifficultCalculate : public engine::Component {
 public:

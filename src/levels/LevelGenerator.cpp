@@ -1,6 +1,6 @@
 #include "levels/LevelGenerator.h"
 
-#include "core/LevelView.h"
+#include "board/LevelView.h"
 #include "data/SavedDataIntObject.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

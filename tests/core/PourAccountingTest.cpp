@@ -1,10 +1,14 @@
 #include "core/PourAccounting.h"
 
-#include "BottleScene.h"
+#include "core/BottleConfig.h"
 #include "core/BottleContents.h"
+#include "core/ColorObject.h"
+#include "core/PourTarget.h"
 #include "engine/core/Log.h"
 
+#include <deque>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,8 +19,37 @@ using decant::BottleContents;
 using decant::ColorData;
 using decant::PourAccounting;
 
-class PourAccountingTest : public coretest::BottleScene {
+// A target bottle made of contents alone: what a pour sees of the bottle it fills.
+class ContentsTarget : public decant::PourTarget {
+public:
+    explicit ContentsTarget(const decant::BottleConfig& config) : _contents(config) {}
+
+    void SetColors(std::vector<ColorData> colors) { _contents.SetColors(std::move(colors)); }
+    const std::vector<ColorData>& CurrentColorsData() const { return _contents.Colors(); }
+    int LastColorWeight() const { return _contents.LastColorWeight(); }
+    bool Receiving() const { return _contents.Receiving(); }
+    const decant::ColorObject* ReceivingColorObject() const { return _receiving; }
+
+    bool IsFull() const override { return _contents.IsFull(); }
+    int FreeWeightCanBuff() const override { return _contents.FreeWeightCanBuff(); }
+    int AddingWeight() const override { return _contents.AddingWeight(); }
+    void SetAddingWeight(int weight) override { _contents.SetAddingWeight(weight); }
+    void SetReceivingColorObject(const decant::ColorObject* colorObject) override { _receiving = colorObject; }
+    void BuffColors(const ColorData& colorData) override { _contents.BuffColors(colorData); }
+
+private:
+    BottleContents _contents;
+    const decant::ColorObject* _receiving = nullptr;
+};
+
+class PourAccountingTest : public ::testing::Test {
 protected:
+    // Fill line 100 in a capacity of 125.
+    PourAccountingTest() {
+        config.fullWeight = 100;
+        config.fullPercent = 0.8f;
+    }
+
     // Coloured layers, then the blank rest of the 125 capacity.
     static std::vector<ColorData> Filled(std::vector<ColorData> layers) {
         int liquid = 0;
@@ -26,7 +59,16 @@ protected:
         return layers;
     }
 
+    ContentsTarget& MakeTarget() { return targets.emplace_back(config); }
+
+    static int Sum(const std::vector<ColorData>& list) {
+        return std::accumulate(list.begin(), list.end(), 0, [](int s, const ColorData& c) { return s + c.weight; });
+    }
+
+    decant::BottleConfig config;
+    decant::ColorObject red{"Red", {1, 0, 0, 1}}, blue{"Blue", {0, 0, 1, 1}};
     BottleContents source{config};
+    std::deque<ContentsTarget> targets;
     engine::CapturingLogSink log;
 };
 
@@ -51,7 +93,7 @@ TEST_F(PourAccountingTest, MovesTheTopLayerUpToTheTargetsFreeRoom) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         source.SetColors(c.source);
-        decant::BottleView& target = MakeReadyBottle("Target", {});
+        ContentsTarget& target = MakeTarget();
         target.SetColors(c.target);
 
         std::optional<PourAccounting> pour = PourAccounting::Start(source, target, "Test");
@@ -75,7 +117,7 @@ TEST_F(PourAccountingTest, MovesTheTopLayerUpToTheTargetsFreeRoom) {
 
 TEST_F(PourAccountingTest, StartPromisesTheAmountToTheTarget) {
     source.SetColors(Filled({{&red, 50}}));
-    decant::BottleView& target = MakeReadyBottle("Target", {});
+    ContentsTarget& target = MakeTarget();
     target.SetColors(Filled({{&red, 70}}));
 
     std::optional<PourAccounting> pour = PourAccounting::Start(source, target, "Test");
@@ -98,7 +140,7 @@ TEST_F(PourAccountingTest, TwoPoursIntoOneTargetClaimOnlyWhatIsLeft) {
     BottleContents second(config);
     source.SetColors(Filled({{&red, 20}}));
     second.SetColors(Filled({{&red, 50}}));
-    decant::BottleView& target = MakeReadyBottle("Target", {});
+    ContentsTarget& target = MakeTarget();
     target.SetColors(Filled({{&red, 50}}));
 
     std::optional<PourAccounting> first = PourAccounting::Start(source, target, "Test");
@@ -121,7 +163,7 @@ TEST_F(PourAccountingTest, TwoPoursIntoOneTargetClaimOnlyWhatIsLeft) {
 TEST_F(PourAccountingTest, HalfwayRoundsTheSourceLayerHalfToEven) {
     // 25 to move: at p = 0.5 the source is at 12.5, which goes to 12, so 13 have arrived.
     source.SetColors(Filled({{&red, 25}}));
-    decant::BottleView& target = MakeReadyBottle("Target", {});
+    ContentsTarget& target = MakeTarget();
     target.SetColors(Filled({}));
     std::optional<PourAccounting> pour = PourAccounting::Start(source, target, "Test");
     ASSERT_TRUE(pour);
@@ -136,7 +178,7 @@ TEST_F(PourAccountingTest, HalfwayRoundsTheSourceLayerHalfToEven) {
 
 TEST_F(PourAccountingTest, ProgressIsClampedAndStepsNeverMoveTwice) {
     source.SetColors(Filled({{&red, 40}}));
-    decant::BottleView& target = MakeReadyBottle("Target", {});
+    ContentsTarget& target = MakeTarget();
     target.SetColors(Filled({}));
     std::optional<PourAccounting> pour = PourAccounting::Start(source, target, "Test");
     ASSERT_TRUE(pour);
@@ -151,7 +193,7 @@ TEST_F(PourAccountingTest, ProgressIsClampedAndStepsNeverMoveTwice) {
 
 TEST_F(PourAccountingTest, FirstStepOntoAnotherColourInsertsAnEmptyLayerThatGrows) {
     source.SetColors(Filled({{&red, 20}}));
-    decant::BottleView& target = MakeReadyBottle("Target", {});
+    ContentsTarget& target = MakeTarget();
     target.SetColors(Filled({{&blue, 25}}));
     std::optional<PourAccounting> pour = PourAccounting::Start(source, target, "Test");
     ASSERT_TRUE(pour);
@@ -182,7 +224,7 @@ TEST_F(PourAccountingTest, RefusalsAreLoggedAndChangeNothing) {
         SCOPED_TRACE(c.what);
         log.Clear();
         source.SetColors(c.source);
-        decant::BottleView& target = MakeReadyBottle("Target", {});
+        ContentsTarget& target = MakeTarget();
         target.SetColors(c.target);
         target.SetAddingWeight(c.targetPromise);
 

@@ -4,8 +4,8 @@
 
 #include "game/Game.h"
 
-#include "core/BottleView.h"
-#include "core/LevelView.h"
+#include "board/BottleView.h"
+#include "board/LevelView.h"
 #include "data/MemoryDataStorage.h"
 #include "engine/core/AssetRegistry.h"
 #include "engine/core/Log.h"

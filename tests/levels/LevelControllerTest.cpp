@@ -2,7 +2,7 @@
 // telling their lists, reset as a rebuild from the start, and a board or generator that is gone.
 
 #include "LevelProgressScene.h"
-#include "core/BottleView.h"
+#include "board/BottleView.h"
 #include "engine/core/Handle.h"
 
 #include <gtest/gtest.h>

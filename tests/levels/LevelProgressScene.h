@@ -10,10 +10,10 @@
 // be before the last bottle is down.
 
 #include "core/BottleConfig.h"
-#include "core/BottleView.h"
+#include "board/BottleView.h"
 #include "core/ColorObject.h"
 #include "core/LevelConfig.h"
-#include "core/LevelView.h"
+#include "board/LevelView.h"
 #include "data/MemoryDataStorage.h"
 #include "data/SavedDataBoolObject.h"
 #include "data/SavedDataIntObject.h"

@@ -1,7 +1,5 @@
 #include "levels/solver/Solver.h"
 
-#include "core/BottleConfig.h"
-#include "core/BottleContents.h"
 #include "engine/core/Log.h"
 #include "levels/solver/BoardModel.h"
 #include "levels/solver/StateSet.h"
@@ -9,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 
 namespace decant::solver {
 
@@ -259,27 +256,6 @@ bool IsSolved(const Puzzle& puzzle) {
     return std::all_of(puzzle.bottles.begin(), puzzle.bottles.end(), [&](const auto& bottle) {
         return OneColor(bottle) && (IsEmpty(bottle) || IsFull(bottle, puzzle.capacity));
     });
-}
-
-Puzzle FromBottlesData(const BottlesData& data, int fullWeight) {
-    // The bottle's own starting list, so that over-full defaults are scaled exactly as it does.
-    BottleConfig config;
-    config.fullWeight = fullWeight;
-    config.fullPercent = 1.0f;
-    Puzzle puzzle;
-    puzzle.capacity = fullWeight;
-    std::unordered_map<const ColorObject*, int> numbers;
-    for (const BottleLayers& layers : data) {
-        auto& bottle = puzzle.bottles.emplace_back();
-        for (const ColorData& layer : BottleContents::DefaultList(config, layers)) {
-            if (layer.IsBlank() || layer.weight <= 0)
-                continue;
-            const auto [it, added] =
-                numbers.try_emplace(layer.colorObject, static_cast<int>(numbers.size()) + 1);
-            bottle.push_back({it->second, layer.weight});
-        }
-    }
-    return puzzle;
 }
 
 } // namespace decant::solver

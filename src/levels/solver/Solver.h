@@ -20,7 +20,6 @@
 // - Move indices are bottle indices of the puzzle as given.
 // - Solve() keeps nothing between calls; calls on different threads do not share state.
 
-#include "levels/BottlesData.h"
 
 #include <cstddef>
 #include <vector>
@@ -93,8 +92,5 @@ bool ApplyMove(Puzzle& puzzle, Move move);
 // The board's completion test: every bottle holds one colour only (records of one colour may be
 // split) and is empty (1 unit of liquid or less) or full (less than 2 units of room).
 bool IsSolved(const Puzzle& puzzle);
-// Colours numbered 1, 2, ... by first appearance (bottle order, bottom first); blank layers and
-// layers without weight are dropped. Neighbouring records of one colour stay separate records.
-Puzzle FromBottlesData(const BottlesData& data, int fullWeight);
 
 } // namespace decant::solver

@@ -3,6 +3,7 @@
 
 #include "PuzzleText.h"
 #include "core/ColorObject.h"
+#include "levels/SolverPuzzle.h"
 #include "levels/solver/Solver.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "core/LevelView.h"
+#include "board/LevelView.h"
 
-#include "core/BottleView.h"
+#include "board/BottleView.h"
 #include "core/ColorObject.h"
-#include "core/IBottleView.h"
+#include "board/IBottleView.h"
 #include "core/LevelConfig.h"
 #include "data/SavedDataBoolObject.h"
 #include "engine/core/GameObject.h"

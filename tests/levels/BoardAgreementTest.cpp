@@ -3,12 +3,13 @@
 // both hold the same records in every bottle, accept the same pours and see the level complete
 // together.
 
-#include "PuzzleText.h"
+#include "levels/SolverPuzzle.h"
+#include "levels/solver/PuzzleText.h"
 #include "core/BottleConfig.h"
-#include "core/BottleView.h"
+#include "board/BottleView.h"
 #include "core/ColorObject.h"
 #include "core/LevelConfig.h"
-#include "core/LevelView.h"
+#include "board/LevelView.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"

@@ -1,5 +1,5 @@
 #include "BottleScene.h"
-#include "core/BottleView.h"
+#include "board/BottleView.h"
 #include "engine/core/Prefab.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-using coretest::BottleScene;
+using boardtest::BottleScene;
 using decant::BottleView;
 using engine::InputEvent;
 

@@ -11,8 +11,8 @@
 
 namespace {
 
-using coretest::BoardScene;
-using coretest::Layout;
+using boardtest::BoardScene;
+using boardtest::Layout;
 using decant::BottleView;
 using decant::ColorData;
 using Strings = std::vector<std::string>;
@@ -175,7 +175,7 @@ TEST_F(LevelViewTest, ABoardThatIsSortedAtTheStartCompletesByItself) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        coretest::FreshBoard fresh;
+        boardtest::FreshBoard fresh;
         fresh.Start(c.layout);
         EXPECT_EQ(fresh.board.CompletionStarted(), c.completes);
         EXPECT_EQ(fresh.board.EnableControl(), !c.completes);

@@ -8,9 +8,9 @@
 // (32 steps, then the last one).
 
 #include "BottleScene.h"
-#include "core/BottleView.h"
+#include "board/BottleView.h"
 #include "core/LevelConfig.h"
-#include "core/LevelView.h"
+#include "board/LevelView.h"
 #include "data/MemoryDataStorage.h"
 #include "data/SavedDataBoolObject.h"
 #include "engine/core/Log.h"
@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-namespace coretest {
+namespace boardtest {
 
 using Layout = std::vector<std::vector<decant::ColorData>>;
 
@@ -208,4 +208,4 @@ class FreshBoard final : public BoardScene {
     void TestBody() override {}
 };
 
-} // namespace coretest
+} // namespace boardtest

@@ -1,7 +1,7 @@
-#include "core/BottleView.h"
+#include "board/BottleView.h"
 
 #include "core/BottleConfig.h"
-#include "core/ILevelView.h"
+#include "board/ILevelView.h"
 #include "core/PourAccounting.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

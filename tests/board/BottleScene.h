@@ -5,9 +5,9 @@
 // lip, touch rectangle; ready bottles are initialised on a board of their own (drawing needs one).
 
 #include "core/BottleConfig.h"
-#include "core/BottleView.h"
+#include "board/BottleView.h"
 #include "core/ColorObject.h"
-#include "core/LevelView.h"
+#include "board/LevelView.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace coretest {
+namespace boardtest {
 
 // A power of two, so sums of frame times are exact.
 inline constexpr float kFrame = 1.0f / 64.0f;
@@ -139,4 +139,4 @@ private:
     decant::LevelView* _host = nullptr;
 };
 
-} // namespace coretest
+} // namespace boardtest

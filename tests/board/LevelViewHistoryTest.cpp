@@ -11,8 +11,8 @@
 
 namespace {
 
-using coretest::BoardScene;
-using coretest::Layout;
+using boardtest::BoardScene;
+using boardtest::Layout;
 using decant::BottleView;
 using decant::ColorData;
 using decant::ListUtilities;
@@ -81,7 +81,7 @@ TEST_F(LevelViewHistoryTest, APutDownThatChangedNothingAddsNoSnapshot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        coretest::FreshBoard fresh;
+        boardtest::FreshBoard fresh;
         fresh.Start({{{&red, 50}}, {}, {{&blue, 50}}});
         fresh.Tap(c.taps[0]);
         fresh.Step(8);
@@ -134,7 +134,7 @@ TEST_F(LevelViewHistoryTest, UndoUnderALiftedBottleKeepsItLiftedAndAnEmptiedOneC
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        coretest::FreshBoard fresh;
+        boardtest::FreshBoard fresh;
         fresh.levelConfig.ruleMustSameColor = c.mustSameColor;
         fresh.Start({{{&red, 50}}, {}, {}});
         fresh.Pour(0, 1);
@@ -182,7 +182,7 @@ TEST_F(LevelViewHistoryTest, ShuffleMixesEveryBottleWithTwoLayersOrMore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        coretest::FreshBoard fresh;
+        boardtest::FreshBoard fresh;
         ListUtilities::SetDrawSourceForTests([&c](int count) { return c.draw < 0 ? count - 1 : c.draw; });
         fresh.Start({c.layers, {{&green, 50}}, {}});
         fresh.board.ShuffleColor();
@@ -228,7 +228,7 @@ TEST_F(LevelViewHistoryTest, ShuffleIsRefusedWithoutMixedBottlesOrWhilePoursRun)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        coretest::FreshBoard fresh;
+        boardtest::FreshBoard fresh;
         fresh.Start(c.layout);
         fresh.Taps(c.taps);
         fresh.Step();

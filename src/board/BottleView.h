@@ -46,7 +46,7 @@
 // the bottle a board, nor after Clean().
 
 #include "core/BottleContents.h"
-#include "core/IBottleView.h"
+#include "board/IBottleView.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"

@@ -10,8 +10,8 @@
 
 namespace {
 
-using coretest::BoardScene;
-using coretest::Layout;
+using boardtest::BoardScene;
+using boardtest::Layout;
 using decant::BottleView;
 using Strings = std::vector<std::string>;
 
@@ -77,7 +77,7 @@ TEST_F(LevelViewTapTest, OneTapLiftsPutsDownPoursOrRefuses) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        coretest::FreshBoard fresh; // every case on a board of its own
+        boardtest::FreshBoard fresh; // every case on a board of its own
         fresh.levelConfig.ruleMustSameColor = c.rules.mustSameColor;
         fresh.enableDiffColor.SetValue(c.rules.permission);
         fresh.board.onlyOneBottlePickup = c.rules.onlyOne;
@@ -133,7 +133,7 @@ TEST_F(LevelViewTapTest, TapsBeforeTheEndOfInitialisationAreIgnored) {
 TEST_F(LevelViewTapTest, TappingAReceivingBottleFinishesThePoursIntoItWhenAllowed) {
     for (const bool allowFast : {true, false}) {
         SCOPED_TRACE(allowFast ? "fast transfer allowed" : "fast transfer not allowed");
-        coretest::FreshBoard fresh;
+        boardtest::FreshBoard fresh;
         fresh.board.allowFastTransfer = allowFast;
         fresh.Start({{{&red, 25}}, {{&red, 25}}, {{&red, 25}}});
         fresh.Taps({0, 2, 1, 2}); // two pours into B2

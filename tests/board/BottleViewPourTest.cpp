@@ -1,5 +1,5 @@
 #include "BottleScene.h"
-#include "core/BottleView.h"
+#include "board/BottleView.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Transform.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using coretest::BottleScene;
+using boardtest::BottleScene;
 using decant::BottleView;
 using decant::ColorData;
 using Strings = std::vector<std::string>;

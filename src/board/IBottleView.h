@@ -16,6 +16,7 @@
 //   starts its own put-down (OnStartPutDown, later OnPutDownMoveDone).
 
 #include "core/ColorData.h"
+#include "core/PourTarget.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 
@@ -30,9 +31,11 @@ namespace decant {
 class ColorObject;
 class ILevelView;
 
-class IBottleView {
+// The six operations a pour needs come from PourTarget; they are declared again here, in their
+// place, so the whole contract reads in one place.
+class IBottleView : public PourTarget {
 public:
-    virtual ~IBottleView() = default;
+    ~IBottleView() override = default;
 
     // Replaces the contents with the list (adopted, not copied); shows the lid exactly when the
     // bottle is then Completed(). The list must end with the blank layer. Used by undo and shuffle.
@@ -40,7 +43,7 @@ public:
     // Receives colorData.weight of colorData.colorObject (called by a pouring bottle once per frame
     // of its pour): the top layer grows when it has that colour, otherwise a new layer goes in just
     // below the blank layer. Starts the receiving wave.
-    virtual void BuffColors(const ColorData& colorData) = 0;
+    void BuffColors(const ColorData& colorData) override = 0;
     // Raised when the bottle's touch area reports a tap.
     virtual engine::Event<>& OnTap() = 0;
     // Prepares the bottle on its board: takes its current world position as the default position,
@@ -52,13 +55,13 @@ public:
     // BottleView::HaveAnyBottlePickingUp) until a put-down has arrived.
     virtual void Pickup() = 0;
     // FreeWeightCanBuff() < 2: one unit of room left already counts as full.
-    virtual bool IsFull() const = 0;
+    bool IsFull() const override = 0;
     // The blank layer weighs at least TotalWeight() - 1: one unit of liquid or less counts as empty.
     virtual bool IsEmpty() const = 0;
     // Coloured records, zero-weight ones included.
     virtual int ColorCount() const = 0;
     // Room below the fill line that no running pour has promised yet.
-    virtual int FreeWeightCanBuff() const = 0;
+    int FreeWeightCanBuff() const override = 0;
     // Returns a lifted (or pouring, or returning) bottle to its default position, animated.
     virtual void PutDown() = 0;
     // Pours the top colour into bottleView: as much as the top layer holds, at most the target's
@@ -74,7 +77,7 @@ public:
     // The colour being poured in: set by each pour into this bottle when it starts, never cleared,
     // so meaningful only while Receiving().
     virtual const ColorObject* ReceivingColorObject() const = 0;
-    virtual void SetReceivingColorObject(const ColorObject* colorObject) = 0;
+    void SetReceivingColorObject(const ColorObject* colorObject) override = 0;
     // Default position raised by the config's heightDrop: where a pouring bottle's lip goes.
     virtual engine::Vec3 DropPosition() const = 0;
     // World position of the bottle's centre marker (where its celebration plays).
@@ -84,8 +87,8 @@ public:
     // Raised when a put-down starts (see the order above).
     virtual engine::Event<>& OnStartPutDown() = 0;
     // Weight that pours into this bottle have promised and not yet delivered.
-    virtual int AddingWeight() const = 0;
-    virtual void SetAddingWeight(int weight) = 0;
+    int AddingWeight() const override = 0;
+    void SetAddingWeight(int weight) override = 0;
     // Colour of the top coloured layer, or nullptr when there is none.
     virtual const ColorObject* LastColorObject() const = 0;
     // The starting layers, bottom first, without the blank layer.

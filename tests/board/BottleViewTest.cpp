@@ -1,4 +1,4 @@
-#include "core/BottleView.h"
+#include "board/BottleView.h"
 
 #include "BottleScene.h"
 #include "engine/core/Log.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-using coretest::BottleScene;
+using boardtest::BottleScene;
 using decant::BottleView;
 using decant::ColorData;
 using Strings = std::vector<std::string>;

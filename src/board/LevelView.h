@@ -23,7 +23,7 @@
 // Authored references (levelConfig, the saved switches) are shared assets that outlive the board;
 // the particle views, the camera and the water-stream generator belong to the level template.
 
-#include "core/ILevelView.h"
+#include "board/ILevelView.h"
 #include "core/LevelDifficult.h"
 #include "core/MoveHistory.h"
 #include "engine/core/Component.h"

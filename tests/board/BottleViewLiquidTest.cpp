@@ -1,5 +1,5 @@
 #include "BottleScene.h"
-#include "core/BottleView.h"
+#include "board/BottleView.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-using coretest::BottleScene;
+using boardtest::BottleScene;
 using decant::BottleView;
 using decant::ColorData;
 
