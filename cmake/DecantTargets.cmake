@@ -1,7 +1,16 @@
 # Helpers that keep every target built the same way.
 
 function(decant_compile_options target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                                             -Woverloaded-virtual)
+    # GCC 12 at -O2 reports -Wrestrict and -Wstringop-overread inside libstdc++'s own string code
+    # where the tests build strings: known false positives. Only the targets defined under tests/
+    # are spared them, so the game and the tools keep both warnings.
+    get_target_property(target_dir ${target} SOURCE_DIR)
+    file(RELATIVE_PATH target_rel ${PROJECT_SOURCE_DIR} ${target_dir})
+    if(target_rel MATCHES "^tests(/|$)")
+        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-stringop-overread>)
+    endif()
     if(DECANT_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
