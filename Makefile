@@ -1,11 +1,12 @@
 # The two commands: `make run` sets up, builds and plays; `make test` builds and runs every test.
+# `make check` holds the house rules (format, layering, clang-tidy).
 # Extra arguments for the game: make run ARGS="--seed 7".
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test deps build release dev bench fuzz format clean
+.PHONY: run test deps build release dev bench fuzz format check check-fast clean
 
 run: deps release
 	./build/release/src/game/decant $(ARGS)
@@ -35,6 +36,14 @@ fuzz: deps
 
 format:
 	find src tests bench tools fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+
+# The house rules checked by machine (scripts/check.sh): formatting, layering and clang-tidy.
+check: deps
+	JOBS=$(JOBS) bash scripts/check.sh format layering tidy
+
+# The same without clang-tidy, which takes minutes where the other two take seconds.
+check-fast: deps
+	JOBS=$(JOBS) bash scripts/check.sh format layering
 
 clean:
 	rm -rf build

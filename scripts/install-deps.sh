@@ -13,6 +13,7 @@ packages=(
     xvfb xauth
     mono-mcs mono-runtime
     clang libclang-rt-14-dev
+    clang-format clang-tidy python3
 )
 
 missing=()
