@@ -21,6 +21,8 @@ constexpr const char* kLogContext = "Prefs";
 constexpr const char* kInts = "ints";
 constexpr const char* kFloats = "floats";
 constexpr const char* kStrings = "strings";
+// Names for damaged copies: ".corrupt", then ".corrupt.1" up to ".corrupt.999".
+constexpr int kMaxAsideNames = 1000;
 // Doubles from here on round to infinity when narrowed to float (FLT_MAX plus half a step).
 constexpr double kFloatOverflow = 0x1.ffffffp127;
 
@@ -150,18 +152,16 @@ void Prefs::Load() {
 
 void Prefs::SetAside(const std::filesystem::path& file, std::string_view reason) {
     _values.clear();
-    std::error_code error;
-    for (int attempt = 0; attempt < 1000; ++attempt) {
+    const auto asideName = [&file](int attempt) {
         std::filesystem::path aside = file;
         aside += attempt == 0 ? std::string(".corrupt") : fmt::format(".corrupt.{}", attempt);
-        if (std::filesystem::exists(std::filesystem::symlink_status(aside, error)))
-            continue;
-        std::filesystem::rename(file, aside, error);
-        if (error)
-            break;
+        return aside;
+    };
+    const Result<std::filesystem::path> aside = MoveAsideWithoutReplacing(file, asideName, kMaxAsideNames);
+    if (aside) {
         Log::Warning(kLogContext,
                      "Stored preferences \"{0}\" are damaged ({1}); kept as \"{2}\", starting from defaults",
-                     file.string(), reason, aside.string());
+                     file.string(), reason, aside->string());
         return;
     }
     // Writing now would destroy the only copy, so this run keeps its preferences in memory.
@@ -169,7 +169,7 @@ void Prefs::SetAside(const std::filesystem::path& file, std::string_view reason)
     Log::Error(kLogContext,
                "Stored preferences \"{0}\" are damaged ({1}) and cannot be moved aside ({2}); "
                "starting from defaults without saving",
-               file.string(), reason, error ? error.message() : std::string("no free name"));
+               file.string(), reason, aside.Error().message);
 }
 
 int Prefs::GetInt(std::string_view key, int defaultValue) const {
