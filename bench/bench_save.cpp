@@ -65,7 +65,7 @@ const std::string& TenThousandSessionsJson() {
 }
 
 SaveContent Parse(const std::string& json) {
-    return std::get<SaveContent>(decant::nrbf::ParseSaveJson(json));
+    return *decant::nrbf::ParseSaveJson(json);
 }
 
 void CodecRoundTrip(benchmark::State& state, const std::string* json) {
@@ -91,7 +91,7 @@ void JsonRoundTrip(benchmark::State& state, const std::string* json) {
     }
     for (auto _ : state) {
         const std::vector<std::uint8_t> written = WriteSave(Parse(*json));
-        std::string back = decant::nrbf::DumpSaveJson(std::get<SaveContent>(ReadSave(written)));
+        std::string back = decant::nrbf::DumpSaveJson(*ReadSave(written));
         benchmark::DoNotOptimize(back);
     }
 }

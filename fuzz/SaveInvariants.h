@@ -38,44 +38,41 @@ inline bool SharesObjects(const SaveContent& content) {
 
 // A stream that reads survives our writer and our JSON form unchanged.
 inline std::optional<std::string> CheckReadInvariants(std::span<const std::uint8_t> bytes) {
-    const ReadResult read = ReadSave(bytes);
-    const auto* content = std::get_if<SaveContent>(&read);
-    if (content == nullptr)
-        return std::get<ReadError>(read).message.empty() ? std::optional<std::string>("an error says nothing")
-                                                         : std::nullopt;
-    const std::string json = DumpSaveJson(*content);
-    const std::vector<std::uint8_t> written = WriteSave(*content);
-    const ReadResult back = ReadSave(written);
-    if (!std::holds_alternative<SaveContent>(back))
-        return "a written save does not read back: " + std::get<ReadError>(back).message;
-    if (DumpSaveJson(std::get<SaveContent>(back)) != json)
+    const auto read = ReadSave(bytes);
+    if (!read)
+        return read.Error().message.empty() ? std::optional<std::string>("an error says nothing")
+                                            : std::nullopt;
+    const std::string json = DumpSaveJson(*read);
+    const std::vector<std::uint8_t> written = WriteSave(*read);
+    const auto back = ReadSave(written);
+    if (!back)
+        return "a written save does not read back: " + back.Error().message;
+    if (DumpSaveJson(*back) != json)
         return "a written save reads back to other content";
-    const SaveJsonResult parsed = ParseSaveJson(json);
-    if (!std::holds_alternative<SaveContent>(parsed))
-        return "the printed JSON does not parse: " + std::get<SaveJsonError>(parsed).message;
-    if (DumpSaveJson(std::get<SaveContent>(parsed)) != json)
+    const auto parsed = ParseSaveJson(json);
+    if (!parsed)
+        return "the printed JSON does not parse: " + parsed.Error().message;
+    if (DumpSaveJson(*parsed) != json)
         return "the printed JSON parses to other content";
-    if (!SharesObjects(*content) && WriteSave(std::get<SaveContent>(parsed)) != written)
+    if (!SharesObjects(*read) && WriteSave(*parsed) != written)
         return "the parsed JSON writes other bytes";
     return std::nullopt;
 }
 
 // What parses writes a save that reads back to the same printed form, and printing is stable.
 inline std::optional<std::string> CheckJsonInvariants(std::string_view text) {
-    const SaveJsonResult parsed = ParseSaveJson(text);
-    const auto* content = std::get_if<SaveContent>(&parsed);
-    if (content == nullptr)
-        return std::get<SaveJsonError>(parsed).message.empty()
-                   ? std::optional<std::string>("an error says nothing")
-                   : std::nullopt;
-    const std::string json = DumpSaveJson(*content);
-    const ReadResult back = ReadSave(WriteSave(*content));
-    if (!std::holds_alternative<SaveContent>(back))
-        return "a save written from JSON does not read back: " + std::get<ReadError>(back).message;
-    if (DumpSaveJson(std::get<SaveContent>(back)) != json)
+    const auto parsed = ParseSaveJson(text);
+    if (!parsed)
+        return parsed.Error().message.empty() ? std::optional<std::string>("an error says nothing")
+                                              : std::nullopt;
+    const std::string json = DumpSaveJson(*parsed);
+    const auto back = ReadSave(WriteSave(*parsed));
+    if (!back)
+        return "a save written from JSON does not read back: " + back.Error().message;
+    if (DumpSaveJson(*back) != json)
         return "a save written from JSON reads back to other content";
-    const SaveJsonResult again = ParseSaveJson(json);
-    if (!std::holds_alternative<SaveContent>(again) || DumpSaveJson(std::get<SaveContent>(again)) != json)
+    const auto again = ParseSaveJson(json);
+    if (!again || DumpSaveJson(*again) != json)
         return "printing the JSON form is not stable";
     return std::nullopt;
 }

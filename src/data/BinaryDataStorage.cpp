@@ -98,15 +98,16 @@ std::unique_ptr<DataDict> BinaryDataStorage::GetDataFromFile(const std::filesyst
         return DefaultData();
 
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
-    const nrbf::ReadResult result = nrbf::ReadSave(std::span<const std::uint8_t>(data, bytes->size()));
-    if (const auto* failure = std::get_if<nrbf::ReadError>(&result)) {
-        engine::Log::Warning(*this, "Cannot read the save {0}: {1}", filePath.string(), failure->message);
+    const auto result = nrbf::ReadSave(std::span<const std::uint8_t>(data, bytes->size()));
+    if (!result) {
+        engine::Log::Warning(*this, "Cannot read the save {0}: {1}", filePath.string(),
+                             result.Error().message);
         MoveAside(filePath);
         return DefaultData();
     }
 
     auto record = std::make_unique<DataDict>();
-    for (const auto& [key, value] : std::get<nrbf::SaveContent>(result).entries) {
+    for (const auto& [key, value] : result->entries) {
         // The runtime refuses a dictionary that repeats a key, so such a file is damaged.
         if (record->Dict().Contains(key)) {
             engine::Log::Warning(*this, "Cannot read the save {0}: the key \"{1}\" appears twice",

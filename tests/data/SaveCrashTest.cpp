@@ -82,15 +82,14 @@ std::optional<SavedState> ReadSavedState(const std::filesystem::path& path) {
                                           std::istreambuf_iterator<char>());
     if (bytes.empty())
         return SavedState{}; // killed before the first save completed
-    const nrbf::ReadResult result = nrbf::ReadSave(bytes);
-    const auto* content = std::get_if<nrbf::SaveContent>(&result);
-    if (content == nullptr) {
-        ADD_FAILURE() << "unreadable save: " << std::get<nrbf::ReadError>(result).message;
+    const auto result = nrbf::ReadSave(bytes);
+    if (!result) {
+        ADD_FAILURE() << "unreadable save: " << result.Error().message;
         return std::nullopt;
     }
     SavedState state;
     std::optional<std::string> padding;
-    for (const auto& [key, value] : content->entries) {
+    for (const auto& [key, value] : result->entries) {
         if (key == "Counter")
             state.counter = std::get<std::int64_t>(value);
         if (key == "Padding")

@@ -125,9 +125,8 @@ std::optional<std::int32_t> SavedInt(const decant::test::TempDir& data, std::str
     std::ifstream in(data / std::string(decant::GameData::kSaveFileName), std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto result = decant::nrbf::ReadSave(bytes);
-    const auto* content = std::get_if<decant::nrbf::SaveContent>(&result);
-    if (!content) return std::nullopt;
-    for (const auto& [entryKey, value] : content->entries) {
+    if (!result) return std::nullopt;
+    for (const auto& [entryKey, value] : result->entries) {
         if (entryKey == key) return std::get<std::int32_t>(value);
     }
     return std::nullopt;

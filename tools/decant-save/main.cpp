@@ -4,6 +4,7 @@
 #include "data/nrbf/SaveCodec.h"
 #include "data/nrbf/SaveJson.h"
 #include "engine/core/Log.h"
+#include "engine/core/Result.h"
 #include "engine/platform/FileIO.h"
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,24 +56,14 @@ std::optional<std::string> ReadWholeFile(const char* path, std::string& error) {
     return bytes;
 }
 
-// The save in `path`; or nothing, with the exit code and the reason.
-std::optional<decant::nrbf::SaveContent> ReadSaveFile(const char* path, int& code, std::string& message) {
+// The save in `path`, or why not, with the exit status as the error's code.
+engine::Result<decant::nrbf::SaveContent> ReadSaveFile(const char* path) {
     std::string error;
     const auto bytes = ReadWholeFile(path, error);
-    if (!bytes) {
-        message = "cannot open it: " + error;
-        code = kUnreadable;
-        return std::nullopt;
-    }
-    auto result = decant::nrbf::ReadSave(
+    if (!bytes)
+        return engine::Error{"cannot open it: " + error, kUnreadable};
+    return decant::nrbf::ReadSave(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
-    if (auto* failure = std::get_if<decant::nrbf::ReadError>(&result)) {
-        message = failure->message;
-        code = static_cast<int>(failure->kind);
-        return std::nullopt;
-    }
-    code = kOk;
-    return std::get<decant::nrbf::SaveContent>(std::move(result));
 }
 
 const char* KindText(int code) {
@@ -86,12 +78,11 @@ const char* KindText(int code) {
 }
 
 int Dump(const char* path) {
-    int code = kOk;
-    std::string message;
-    const auto content = ReadSaveFile(path, code, message);
+    const auto content = ReadSaveFile(path);
     if (!content) {
-        std::fprintf(stderr, "decant-save: %s: %s: %s\n", path, KindText(code), message.c_str());
-        return code;
+        const engine::Error& error = content.Error();
+        std::fprintf(stderr, "decant-save: %s: %s: %s\n", path, KindText(error.code), error.message.c_str());
+        return error.code;
     }
     const std::string json = decant::nrbf::DumpSaveJson(*content);
     std::fwrite(json.data(), 1, json.size(), stdout);
@@ -99,12 +90,11 @@ int Dump(const char* path) {
 }
 
 int Check(const char* path) {
-    int code = kOk;
-    std::string message;
-    const auto content = ReadSaveFile(path, code, message);
+    const auto content = ReadSaveFile(path);
     if (!content) {
-        std::printf("%s: %s: %s\n", path, KindText(code), message.c_str());
-        return code;
+        const engine::Error& error = content.Error();
+        std::printf("%s: %s: %s\n", path, KindText(error.code), error.message.c_str());
+        return error.code;
     }
     if (content->dictIsNull)
         std::printf("%s: a readable save with a null dictionary\n", path);
@@ -121,13 +111,12 @@ int Write(const char* input, const char* output) {
         std::fprintf(stderr, "decant-save: cannot read %s: %s\n", input, error.c_str());
         return kBadJson;
     }
-    auto parsed = decant::nrbf::ParseSaveJson(*json);
-    if (const auto* failure = std::get_if<decant::nrbf::SaveJsonError>(&parsed)) {
-        std::fprintf(stderr, "decant-save: %s: %s\n", input, failure->message.c_str());
+    const auto parsed = decant::nrbf::ParseSaveJson(*json);
+    if (!parsed) {
+        std::fprintf(stderr, "decant-save: %s: %s\n", input, parsed.Error().message.c_str());
         return kBadJson;
     }
-    const std::vector<std::uint8_t> bytes =
-        decant::nrbf::WriteSave(std::get<decant::nrbf::SaveContent>(parsed));
+    const std::vector<std::uint8_t> bytes = decant::nrbf::WriteSave(*parsed);
     // A failure is logged with its reason; the old file stays as it was.
     if (!engine::WriteFileAtomically(
             output, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {

@@ -52,11 +52,11 @@ RecordParser::RecordParser(std::span<const std::uint8_t> bytes, ObjectTable& tab
     _table.objectById = ObjectIdIndex(2 * bytes.size() + 64);
 }
 
-std::optional<std::string> RecordParser::Parse(std::span<const std::uint8_t> bytes, ObjectTable& table) {
+engine::Result<void> RecordParser::Parse(std::span<const std::uint8_t> bytes, ObjectTable& table) {
     RecordParser parser(bytes, table);
     if (!parser.Run())
-        return parser._error;
-    return std::nullopt;
+        return ReadFailure(ReadErrorKind::Unreadable, std::move(parser._error));
+    return {};
 }
 
 bool RecordParser::Fail(std::string message) {

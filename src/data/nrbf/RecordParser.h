@@ -10,9 +10,10 @@
 
 #include "data/nrbf/ByteReader.h"
 #include "data/nrbf/ObjectTable.h"
+#include "data/nrbf/SaveCodec.h"
+#include "engine/core/Result.h"
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -28,8 +29,8 @@ public:
     // but almost no bytes.
     static constexpr std::size_t kMinSlotBudget = std::size_t{1} << 20;
 
-    // Fills `table`; nothing on success, else what is wrong and where.
-    static std::optional<std::string> Parse(std::span<const std::uint8_t> bytes, ObjectTable& table);
+    // Fills `table`; else says what is wrong and where, as an Unreadable error.
+    static engine::Result<void> Parse(std::span<const std::uint8_t> bytes, ObjectTable& table);
 
 private:
     struct Frame {

@@ -7,10 +7,10 @@
 
 namespace decant::nrbf {
 
-ReadResult ReadSave(std::span<const std::uint8_t> bytes) {
+engine::Result<SaveContent> ReadSave(std::span<const std::uint8_t> bytes) {
     ObjectTable table;
-    if (auto error = RecordParser::Parse(bytes, table))
-        return ReadError{ReadErrorKind::Unreadable, std::move(*error)};
+    if (const auto parsed = RecordParser::Parse(bytes, table); !parsed)
+        return parsed.Error();
     return SaveDecoder::Decode(table);
 }
 

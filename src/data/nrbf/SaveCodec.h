@@ -4,13 +4,12 @@
 // crashes, hangs or allocates more than the input can justify, and reports one clear error.
 
 #include "data/DataValue.h"
+#include "engine/core/Result.h"
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace decant::nrbf {
@@ -22,20 +21,20 @@ struct SaveContent {
     std::vector<std::pair<std::string, DataValue>> entries;
 };
 
+// What kind of file a refused one is: the code of ReadSave's error (decant-save exits with it).
 enum class ReadErrorKind {
     Unreadable = 2,        // not an MS-NRBF stream, or a damaged one
     RootNotDataDict = 3,   // a readable stream whose root is another record
     UnsupportedValue = 4,  // a value of a kind the save format does not cover
 };
 
-struct ReadError {
-    ReadErrorKind kind = ReadErrorKind::Unreadable;
-    std::string message;  // says what and where, e.g. "record 0x2a at byte 118 is not known"
-};
+inline engine::Error ReadFailure(ReadErrorKind kind, std::string message) {
+    return engine::Error{std::move(message), static_cast<int>(kind)};
+}
 
-using ReadResult = std::variant<SaveContent, ReadError>;
-
-ReadResult ReadSave(std::span<const std::uint8_t> bytes);
+// The content, or an error whose message says what and where ("record 0x2a at byte 118 is not
+// known") and whose code is a ReadErrorKind.
+engine::Result<SaveContent> ReadSave(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> WriteSave(const SaveContent& content);
 
 } // namespace decant::nrbf

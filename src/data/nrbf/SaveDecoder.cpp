@@ -49,14 +49,14 @@ std::string Quoted(const std::string& key) {
 
 } // namespace
 
-ReadResult SaveDecoder::Decode(const ObjectTable& table) {
+engine::Result<SaveContent> SaveDecoder::Decode(const ObjectTable& table) {
     SaveDecoder decoder(table);
     return decoder.Run();
 }
 
 bool SaveDecoder::Unreadable(std::string message) {
     if (!_error)
-        _error = ReadError{ReadErrorKind::Unreadable, std::move(message)};
+        _error = ReadFailure(ReadErrorKind::Unreadable, std::move(message));
     return false;
 }
 
@@ -65,18 +65,18 @@ void SaveDecoder::Unsupported(std::string message) {
         _unsupported = std::move(message);
 }
 
-ReadResult SaveDecoder::Run() {
+engine::Result<SaveContent> SaveDecoder::Run() {
     const Object* root = _table.Find(_table.rootId);
     if (root == nullptr)
-        return ReadError{ReadErrorKind::Unreadable, "the stream has no root object"};
+        return ReadFailure(ReadErrorKind::Unreadable, "the stream has no root object");
     if (root->kind != ObjectKind::Class)
-        return ReadError{ReadErrorKind::RootNotDataDict, root->kind == ObjectKind::String
-                                                             ? "the root is a string, not a DataDict record"
-                                                             : "the root is an array, not a DataDict record"};
+        return ReadFailure(ReadErrorKind::RootNotDataDict,
+                           root->kind == ObjectKind::String ? "the root is a string, not a DataDict record"
+                                                            : "the root is an array, not a DataDict record");
     const std::string_view rootName = _table.LayoutOf(*root).name;
     if (SimpleName(rootName) != "DataDict")
-        return ReadError{ReadErrorKind::RootNotDataDict,
-                         "the root is a " + std::string(rootName) + " record, not a DataDict record"};
+        return ReadFailure(ReadErrorKind::RootNotDataDict,
+                           "the root is a " + std::string(rootName) + " record, not a DataDict record");
 
     const Slot* dict = _table.Member(*root, "_dict");
     if (dict == nullptr) {
@@ -87,7 +87,7 @@ ReadResult SaveDecoder::Run() {
                 dict = &_table.slots[root->firstSlot + i];
     }
     if (dict == nullptr)
-        return ReadError{ReadErrorKind::Unreadable, "the DataDict record has no _dict member"};
+        return ReadFailure(ReadErrorKind::Unreadable, "the DataDict record has no _dict member");
 
     SaveContent content;
     if (dict->kind == SlotKind::Null) {
@@ -98,11 +98,11 @@ ReadResult SaveDecoder::Run() {
     if (dictionary == nullptr || dictionary->kind != ObjectKind::Class ||
         !_table.LayoutOf(*dictionary).name.starts_with(kDictionaryPrefix) ||
         _table.LayoutOf(*dictionary).name.find(kObjectArgument) == std::string_view::npos)
-        return ReadError{ReadErrorKind::Unreadable, "_dict is not a dictionary from strings to objects"};
+        return ReadFailure(ReadErrorKind::Unreadable, "_dict is not a dictionary from strings to objects");
     if (!ReadDictionary(*dictionary, content))
         return *_error;
     if (_unsupported)
-        return ReadError{ReadErrorKind::UnsupportedValue, *_unsupported};
+        return ReadFailure(ReadErrorKind::UnsupportedValue, *_unsupported);
     return content;
 }
 

@@ -13,6 +13,7 @@
 
 #include "data/nrbf/ObjectTable.h"
 #include "data/nrbf/SaveCodec.h"
+#include "engine/core/Result.h"
 
 #include <memory>
 #include <optional>
@@ -23,12 +24,12 @@ namespace decant::nrbf {
 
 class SaveDecoder {
 public:
-    static ReadResult Decode(const ObjectTable& table);
+    static engine::Result<SaveContent> Decode(const ObjectTable& table);
 
 private:
     explicit SaveDecoder(const ObjectTable& table) : _table(table) {}
 
-    ReadResult Run();
+    engine::Result<SaveContent> Run();
     bool ReadDictionary(const Object& dictionary, SaveContent& content);
     // False when the graph is unreadable (the error is set); an unsupported value is noted and
     // read as null so the walk goes on.
@@ -42,7 +43,7 @@ private:
     void Unsupported(std::string message);
 
     const ObjectTable& _table;
-    std::optional<ReadError> _error;
+    std::optional<engine::Error> _error;
     std::optional<std::string> _unsupported;
     // Objects met twice (a list under two keys) give one shared value, as in the runtime.
     std::unordered_map<std::uint32_t, DataValue> _shared;

@@ -687,13 +687,13 @@ std::string DumpSaveJson(const SaveContent& content) {
     return out;
 }
 
-SaveJsonResult ParseSaveJson(std::string_view text) {
+engine::Result<SaveContent> ParseSaveJson(std::string_view text) {
     TreeBuilder builder;
     if (!nlohmann::json::sax_parse(text.begin(), text.end(), &builder))
-        return SaveJsonError{builder.Error().empty() ? "the text is not JSON" : builder.Error()};
+        return engine::Error{builder.Error().empty() ? "the text is not JSON" : builder.Error()};
     SaveContent content;
     if (auto failure = ContentBuilder().Build(builder.Root(), content))
-        return SaveJsonError{std::move(failure->message)};
+        return engine::Error{std::move(failure->message)};
     return content;
 }
 

@@ -21,10 +21,10 @@
 // members are ignored, keys must be unique, each "type" must be a kind a save can hold.
 
 #include "data/nrbf/SaveCodec.h"
+#include "engine/core/Result.h"
 
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace decant::nrbf {
 
@@ -33,12 +33,7 @@ std::string DumpSaveJson(const SaveContent& content);
 // The "type" member the JSON form gives a value.
 std::string SaveJsonTypeName(const DataValue& value);
 
-struct SaveJsonError {
-    std::string message;
-};
-
-using SaveJsonResult = std::variant<SaveContent, SaveJsonError>;
-
-SaveJsonResult ParseSaveJson(std::string_view text);
+// The content, or an error whose message says what is wrong (its code is 0).
+engine::Result<SaveContent> ParseSaveJson(std::string_view text);
 
 } // namespace decant::nrbf

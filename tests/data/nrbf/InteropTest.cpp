@@ -35,9 +35,9 @@ TEST_P(Interop, FixtureGoesBothWays) {
     const std::vector<std::uint8_t> bytes = test::ReadBytes(bin);
 
     if (test::IsUnreadableFixture(name)) {
-        const ReadResult ours = ReadSave(bytes);
-        ASSERT_TRUE(std::holds_alternative<ReadError>(ours));
-        EXPECT_EQ(std::get<ReadError>(ours).kind, ReadErrorKind::Unreadable);
+        const auto ours = ReadSave(bytes);
+        ASSERT_FALSE(ours);
+        EXPECT_EQ(ours.Error().code, static_cast<int>(ReadErrorKind::Unreadable));
         EXPECT_EQ(oracle->Read(bin).exitCode, 2);
         EXPECT_EQ(test::RunProgram({DECANT_SAVE_TOOL, "dump", bin.string()}).exitCode, 2);
         return;
@@ -47,9 +47,9 @@ TEST_P(Interop, FixtureGoesBothWays) {
     const test::ProgramResult reference = oracle->Read(bin);
     ASSERT_EQ(reference.exitCode, 0) << reference.err;
     EXPECT_EQ(reference.out, test::ReadText(dir / (name + ".json"))) << "the stored fixture is stale";
-    const ReadResult read = ReadSave(bytes);
-    ASSERT_TRUE(std::holds_alternative<SaveContent>(read)) << std::get<ReadError>(read).message;
-    const std::string json = DumpSaveJson(std::get<SaveContent>(read));
+    const auto read = ReadSave(bytes);
+    ASSERT_TRUE(read) << read.Error().message;
+    const std::string json = DumpSaveJson(*read);
     EXPECT_EQ(json, reference.out) << FirstDifference(json, reference.out);
     const test::ProgramResult tool = test::RunProgram({DECANT_SAVE_TOOL, "dump", bin.string()});
     EXPECT_EQ(tool.exitCode, 0) << tool.err;
@@ -59,15 +59,15 @@ TEST_P(Interop, FixtureGoesBothWays) {
     // and in ours to the same values.
     test::TempDir temp;
     const auto parsed = ParseSaveJson(reference.out);
-    ASSERT_TRUE(std::holds_alternative<SaveContent>(parsed));
-    const std::vector<std::uint8_t> written = WriteSave(std::get<SaveContent>(parsed));
+    ASSERT_TRUE(parsed) << parsed.Error().message;
+    const std::vector<std::uint8_t> written = WriteSave(*parsed);
     test::WriteBytes(temp / "ours.bin", written);
     const test::ProgramResult back = oracle->Read(temp / "ours.bin");
     ASSERT_EQ(back.exitCode, 0) << back.err;
     EXPECT_EQ(back.out, reference.out) << FirstDifference(back.out, reference.out);
-    const ReadResult ownBack = ReadSave(written);
-    ASSERT_TRUE(std::holds_alternative<SaveContent>(ownBack));
-    EXPECT_EQ(DumpSaveJson(std::get<SaveContent>(ownBack)), reference.out);
+    const auto ownBack = ReadSave(written);
+    ASSERT_TRUE(ownBack) << ownBack.Error().message;
+    EXPECT_EQ(DumpSaveJson(*ownBack), reference.out);
     EXPECT_EQ(written, bytes) << "not the reference writer's bytes";
 }
 
@@ -276,9 +276,9 @@ TEST(InteropSeeded, EveryKindPrintsAndWritesAsTheReferenceTools) {
                                    << ", first difference at byte " << (mismatch.first - ours.begin());
 
     // And our reader reads it all back.
-    const ReadResult back = ReadSave(ours);
-    ASSERT_TRUE(std::holds_alternative<SaveContent>(back));
-    EXPECT_EQ(DumpSaveJson(std::get<SaveContent>(back)), json);
+    const auto back = ReadSave(ours);
+    ASSERT_TRUE(back) << back.Error().message;
+    EXPECT_EQ(DumpSaveJson(*back), json);
 }
 
 TEST(InteropSeeded, OneListUnderTwoKeysReadsInTheReferenceReader) {

@@ -34,9 +34,9 @@ TEST(RegressionInputs, KeptFuzzInputsMeetTheInvariants) {
 TEST(RegressionInputs, AListUnderTwoKeysIsOneList) {
     const auto bytes = test::ReadBytes(std::filesystem::path(DECANT_SOURCE_DIR) /
                                        "tests/data/nrbf/regressions/list-under-two-keys.bin");
-    const ReadResult read = ReadSave(bytes);
-    ASSERT_TRUE(std::holds_alternative<SaveContent>(read));
-    const auto& entries = std::get<SaveContent>(read).entries;
+    const auto read = ReadSave(bytes);
+    ASSERT_TRUE(read) << read.Error().message;
+    const auto& entries = read->entries;
     ASSERT_EQ(entries.size(), 15u);
     EXPECT_EQ(std::get<std::shared_ptr<SessionList>>(entries[6].second),
               std::get<std::shared_ptr<SessionList>>(entries[14].second));

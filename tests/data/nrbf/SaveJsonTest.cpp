@@ -19,12 +19,12 @@ namespace {
     GTEST_SKIP() << "the shared fixtures (" DECANT_SHARED_DIR "/nrbf/fixtures) are not here"
 
 SaveContent Parsed(std::string_view json) {
-    SaveJsonResult result = ParseSaveJson(json);
-    if (const auto* error = std::get_if<SaveJsonError>(&result)) {
-        ADD_FAILURE() << error->message;
+    auto result = ParseSaveJson(json);
+    if (!result) {
+        ADD_FAILURE() << result.Error().message;
         return {};
     }
-    return std::get<SaveContent>(std::move(result));
+    return std::move(result).Value();
 }
 
 std::string Entry(std::string_view body) {
@@ -47,10 +47,10 @@ TEST(SaveJson, PrintsEveryFixtureAsTheReferenceReader) {
         if (test::IsUnreadableFixture(name))
             continue;
         SCOPED_TRACE(name);
-        const ReadResult read = ReadSave(test::ReadBytes(dir / (name + ".bin")));
-        ASSERT_TRUE(std::holds_alternative<SaveContent>(read));
+        const auto read = ReadSave(test::ReadBytes(dir / (name + ".bin")));
+        ASSERT_TRUE(read) << read.Error().message;
         const std::string expected = test::ReadText(dir / (name + ".json"));
-        const std::string printed = DumpSaveJson(std::get<SaveContent>(read));
+        const std::string printed = DumpSaveJson(*read);
         const auto mismatch = std::mismatch(printed.begin(), printed.end(), expected.begin(), expected.end());
         EXPECT_EQ(printed, expected) << "first difference at byte " << (mismatch.first - printed.begin());
     }
@@ -206,9 +206,9 @@ TEST(SaveJson, MalformedOrUnsupportedJsonIsRefused) {
     };
     for (const auto& [name, json] : cases) {
         SCOPED_TRACE(name);
-        const SaveJsonResult result = ParseSaveJson(json);
-        ASSERT_TRUE(std::holds_alternative<SaveJsonError>(result));
-        EXPECT_FALSE(std::get<SaveJsonError>(result).message.empty());
+        const auto result = ParseSaveJson(json);
+        ASSERT_FALSE(result);
+        EXPECT_FALSE(result.Error().message.empty());
     }
 }
 

@@ -16,9 +16,9 @@ using BT = StreamBuilder::BinaryType;
 using PT = StreamBuilder::PrimitiveType;
 using RT = StreamBuilder::RecordType;
 
-std::optional<ReadErrorKind> ErrorKind(const ReadResult& result) {
-    if (const auto* error = std::get_if<ReadError>(&result))
-        return error->kind;
+std::optional<ReadErrorKind> ErrorKind(const engine::Result<SaveContent>& result) {
+    if (!result)
+        return static_cast<ReadErrorKind>(result.Error().code);
     return std::nullopt;
 }
 
@@ -42,11 +42,11 @@ std::vector<std::string> Keys(const SaveContent& content) {
 
 SaveContent ReadFixture(const std::string& name) {
     const auto result = ReadSave(test::ReadBytes(*test::NrbfFixtureDir() / (name + ".bin")));
-    if (const auto* error = std::get_if<ReadError>(&result)) {
-        ADD_FAILURE() << name << ": " << error->message;
+    if (!result) {
+        ADD_FAILURE() << name << ": " << result.Error().message;
         return {};
     }
-    return std::get<SaveContent>(result);
+    return *result;
 }
 
 TEST(SaveRead, RealisticSaveGivesEveryValueWithItsKind) {
@@ -179,9 +179,9 @@ std::vector<std::uint8_t> ForeignSave(bool withTail = true) {
 }
 
 TEST(SaveRead, StreamsFromOtherWritersRead) {
-    const ReadResult result = ReadSave(ForeignSave());
-    ASSERT_FALSE(ErrorKind(result)) << std::get<ReadError>(result).message;
-    const SaveContent& save = std::get<SaveContent>(result);
+    const auto result = ReadSave(ForeignSave());
+    ASSERT_TRUE(result) << result.Error().message;
+    const SaveContent& save = *result;
     EXPECT_EQ(Keys(save), (std::vector<std::string>{"Level", "Sessions", "Name", "Again"}));
     EXPECT_EQ(*Find(save, "Level"), DataValue(std::int32_t{12}));
     EXPECT_EQ(*Find(save, "Name"), DataValue(std::string("Level")));
@@ -205,10 +205,9 @@ TEST(SaveRead, ListCapacityFarBeyondTheFileReads) {
         .I32(0)
         .I32(70000);
     s.Array(21, 65536, BT::Class, PT::None, "SessionData", 2).Record(RT::ObjectNullMultiple).I32(65536).End();
-    const ReadResult result = ReadSave(s.bytes);
-    ASSERT_FALSE(ErrorKind(result)) << std::get<ReadError>(result).message;
-    EXPECT_TRUE(
-        std::get<std::shared_ptr<SessionList>>(std::get<SaveContent>(result).entries[0].second)->empty());
+    const auto result = ReadSave(s.bytes);
+    ASSERT_TRUE(result) << result.Error().message;
+    EXPECT_TRUE(std::get<std::shared_ptr<SessionList>>(result->entries[0].second)->empty());
 }
 
 // A valid save with one pair "key" whose value is what `value` writes, then what `objects` writes.
@@ -514,17 +513,17 @@ std::vector<BadCase> BadCases() {
 TEST(SaveRead, BadInputGivesOneClearErrorOfItsKind) {
     for (const BadCase& bad : BadCases()) {
         SCOPED_TRACE(bad.name);
-        const ReadResult result = ReadSave(bad.bytes);
+        const auto result = ReadSave(bad.bytes);
         ASSERT_TRUE(ErrorKind(result).has_value()) << "read as a save";
-        EXPECT_EQ(*ErrorKind(result), bad.kind) << std::get<ReadError>(result).message;
-        EXPECT_FALSE(std::get<ReadError>(result).message.empty());
+        EXPECT_EQ(*ErrorKind(result), bad.kind) << result.Error().message;
+        EXPECT_FALSE(result.Error().message.empty());
     }
 }
 
 TEST(SaveRead, ErrorsSayWhatAndWhere) {
-    const ReadResult result = ReadSave(SaveWithValue([](StreamBuilder& s) { s.U8(0x2a); }));
+    const auto result = ReadSave(SaveWithValue([](StreamBuilder& s) { s.U8(0x2a); }));
     ASSERT_TRUE(ErrorKind(result));
-    const std::string& message = std::get<ReadError>(result).message;
+    const std::string& message = result.Error().message;
     EXPECT_NE(message.find("0x2a"), std::string::npos) << message;
     EXPECT_NE(message.find("byte"), std::string::npos) << message;
 }
@@ -535,7 +534,7 @@ void ExpectEveryCutUnreadable(const std::vector<std::uint8_t>& bytes) {
     ASSERT_FALSE(ErrorKind(ReadSave(bytes)));
     for (std::size_t size = 0; size < bytes.size(); ++size) {
         const std::span<const std::uint8_t> cut(bytes.data(), size);
-        const ReadResult result = ReadSave(cut);
+        const auto result = ReadSave(cut);
         ASSERT_EQ(ErrorKind(result), ReadErrorKind::Unreadable)
             << "cut at " << size << " of " << bytes.size();
     }

@@ -11,12 +11,12 @@ namespace decant::nrbf {
 namespace {
 
 SaveContent ReadBack(const std::vector<std::uint8_t>& bytes) {
-    const ReadResult result = ReadSave(bytes);
-    if (const auto* error = std::get_if<ReadError>(&result)) {
-        ADD_FAILURE() << "the written save does not read: " << error->message;
+    const auto result = ReadSave(bytes);
+    if (!result) {
+        ADD_FAILURE() << "the written save does not read: " << result.Error().message;
         return {};
     }
-    return std::get<SaveContent>(result);
+    return *result;
 }
 
 // Equal content, comparing the lists and arrays by what they hold.
