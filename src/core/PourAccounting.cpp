@@ -1,7 +1,7 @@
 #include "core/PourAccounting.h"
 
 #include "core/BottleContents.h"
-#include "board/IBottleView.h"
+#include "core/PourTarget.h"
 #include "engine/core/Math.h"
 
 #include <algorithm>
