@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataDirectory.h"
+#include "engine/platform/FileIO.h"
 #include "engine/runtime/Runtime.h"
 #include "game/Autoplay.h"
 #include "game/CommandLine.h"
@@ -67,7 +68,11 @@ int main(int argc, char** argv) {
     engine::RuntimeOptions runtimeOptions;
     runtimeOptions.headless = options.headless;
     runtimeOptions.frames = options.frames;
-    if (options.screenshot) runtimeOptions.screenshot = *options.screenshot;
+    if (options.screenshot) {
+        runtimeOptions.screenshot = *options.screenshot;
+        // A run killed while writing its picture left a temporary file beside it.
+        engine::RemoveAbandonedTemporaryFiles(*runtimeOptions.screenshot);
+    }
     runtimeOptions.assetsDirectory = options.assetsDir ? *options.assetsDir : DECANT_DEFAULT_ASSETS_DIR;
 
     std::string error;

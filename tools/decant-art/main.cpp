@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/image/Image.h"
+#include "engine/platform/FileIO.h"
 #include "game/BottleArt.h"
 #include "game/BottleShape.h"
 
@@ -22,6 +23,8 @@ constexpr int kParticleSize = 64;
 constexpr float kPreviewPixelsPerUnit = 100.0f;
 
 bool Write(const engine::Image& image, const std::filesystem::path& path) {
+    // A run killed in the middle of this write left a temporary file beside the picture.
+    engine::RemoveAbandonedTemporaryFiles(path);
     if (!image.SavePng(path))
         return false;
     std::printf("%s (%dx%d)\n", path.c_str(), image.Width(), image.Height());

@@ -20,13 +20,13 @@
 #include "LevelSetGenerator.h"
 #include "ParallelFor.h"
 #include "StoredLevel.h"
+#include "engine/platform/FileIO.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fmt/format.h>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -187,11 +187,11 @@ std::vector<fs::path> LevelFiles(const fs::path& dir) {
     return files;
 }
 
+// Replaces the file whole, or leaves it as it was; the writer logs why it could not.
 bool WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    return static_cast<bool>(file);
+    // A run killed in the middle of this write left a temporary file beside it.
+    engine::RemoveAbandonedTemporaryFiles(path);
+    return engine::WriteFileAtomically(path, text);
 }
 
 std::string MeasureLine(const solver::Measures& measures) {
@@ -551,6 +551,7 @@ int Stats(const std::vector<std::string>& argv) {
         std::printf("%7d %6d %9.2f %10.2f\n", bottles, band.levels, band.moves / band.levels,
                     band.difficulty / band.levels);
     if (const auto plot = args->options.find("--plot"); plot != args->options.end()) {
+        engine::RemoveAbandonedTemporaryFiles(plot->second);
         if (!LevelPlot::Save(points, plot->second)) {
             std::fprintf(stderr, "decant-levels: cannot write the plot %s\n", plot->second.c_str());
             status = kProblem;

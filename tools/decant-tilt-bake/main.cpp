@@ -94,7 +94,10 @@ int main(int argc, char** argv) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return std::fflush(stdout) == 0 ? kOk : kFailed;
     }
-    if (!engine::WriteFileAtomically(std::filesystem::path(files[1]), text)) {
+    const std::filesystem::path outPath(files[1]);
+    // A run killed in the middle of its write left a temporary file beside OUT.
+    engine::RemoveAbandonedTemporaryFiles(outPath);
+    if (!engine::WriteFileAtomically(outPath, text)) {
         std::fprintf(stderr, "decant-tilt-bake: cannot write %s\n", std::string(files[1]).c_str());
         return kFailed;
     }

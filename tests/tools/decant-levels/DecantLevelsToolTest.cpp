@@ -12,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,44 @@ TEST_F(DecantLevelsTool, CheckReportsEachBrokenFile) {
         for (std::size_t i = 0; i < mine.size(); ++i)
             EXPECT_EQ(mine[i].rfind(c.problems[i], 0), 0u) << mine[i];
     }
+}
+
+// A run killed in the middle of a write leaves a temporary file beside the level or the plot; the
+// next run removes it before writing there, and leaves alone whatever only looks like one. A plot
+// that would replace something other than a file is refused.
+TEST_F(DecantLevelsTool, WritesRemoveWhatAKilledRunLeftAndNothingElse) {
+    ASSERT_EQ(_result->exitCode, 0) << _result->err;
+    TempDir temp;
+    const fs::path out = temp.Path() / "levels";
+    fs::create_directory(out);
+    struct Leftover {
+        fs::path path;
+        bool removed;
+    };
+    const std::vector<Leftover> leftovers = {
+        {out / ".level-0000.json.tmp-a1b2c3", true},  {out / ".level-0001.json.tmp-Zz09Aa", true},
+        {out / ".level-0000.json.tmp-a1b2", false},   {out / ".level-0099.json.tmp-a1b2c3", false},
+        {temp.Path() / ".plot.png.tmp-x1y2z3", true}, {temp.Path() / ".other.png.tmp-x1y2z3", false},
+    };
+    for (const Leftover& leftover : leftovers)
+        WriteText(leftover.path, "cut short");
+
+    const ProgramResult generate = Tool({"generate", "--seed", "5", "--count", "2", "--out", out.string()});
+    ASSERT_EQ(generate.exitCode, 0) << generate.err;
+    const ProgramResult stats =
+        Tool({"stats", Set().string(), "--plot", (temp.Path() / "plot.png").string()});
+    ASSERT_EQ(stats.exitCode, 0) << stats.err;
+
+    for (const Leftover& leftover : leftovers)
+        EXPECT_EQ(fs::exists(leftover.path), !leftover.removed) << leftover.path;
+    EXPECT_EQ(ReadText(out / "level-0001.json"), ReadText(Set() / "level-0001.json"));
+
+    const fs::path pipe = temp.Path() / "pipe.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const ProgramResult refused = Tool({"stats", Set().string(), "--plot", pipe.string()});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("it is a FIFO, not a regular file"), std::string::npos) << refused.err;
+    EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 } // namespace

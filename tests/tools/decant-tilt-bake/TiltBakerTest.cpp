@@ -12,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,42 @@ TEST(TiltBakerTest, ProgramWritesTheSameTableEveryTime) {
     ASSERT_EQ(table->data.size(), 13u);
     EXPECT_EQ(table->data[0].data.size(), 11u);
     EXPECT_NE(a->find("source bottle.json\n"), std::string::npos);
+}
+
+// OUT is written only as a file of its own: through a link (which stays a link), never over a
+// FIFO, and after removing the temporary file a killed run left for that OUT, not another's.
+TEST(TiltBakerTest, ProgramWritesOnlyWhatIsItsOwn) {
+    namespace fs = std::filesystem;
+    const std::string tool = DECANT_TILT_BAKE_TOOL;
+    const std::string outline = DECANT_SOURCE_DIR "/assets/bottle/bottle.json";
+    const auto run = [&](const fs::path& out) {
+        return decant::test::RunProgram(
+            {tool, outline, out.string(), "--max-angle", "90", "--angle-step", "15", "--fill-step", "0.1"});
+    };
+    decant::test::TempDir dir;
+    ASSERT_EQ(run(dir / "reference.txt").exitCode, 0);
+    const auto table = engine::ReadFile(dir / "reference.txt");
+    ASSERT_TRUE(table.has_value());
+
+    WriteText(dir / "real.txt", "old table");
+    fs::create_symlink("real.txt", dir / "link.txt");
+    const auto throughLink = run(dir / "link.txt");
+    EXPECT_EQ(throughLink.exitCode, 0) << throughLink.err;
+    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(engine::ReadFile(dir / "real.txt"), table);
+
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    const auto onPipe = run(dir / "pipe");
+    EXPECT_EQ(onPipe.exitCode, 1);
+    EXPECT_NE(onPipe.err.find("it is a FIFO, not a regular file"), std::string::npos) << onPipe.err;
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+
+    WriteText(dir / ".table.txt.tmp-a1b2c3", "cut short");
+    WriteText(dir / ".other.txt.tmp-a1b2c3", "another file's");
+    EXPECT_EQ(run(dir / "table.txt").exitCode, 0);
+    EXPECT_FALSE(fs::exists(dir / ".table.txt.tmp-a1b2c3"));
+    EXPECT_TRUE(fs::exists(dir / ".other.txt.tmp-a1b2c3"));
+    EXPECT_EQ(engine::ReadFile(dir / "table.txt"), table);
 }
 
 } // namespace
