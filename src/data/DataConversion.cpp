@@ -1,6 +1,7 @@
 #include "data/DataConversion.h"
 
 #include "data/ValueText.h"
+#include "data/nrbf/SaveTypes.h"
 
 #include <charconv>
 #include <cmath>
@@ -441,63 +442,33 @@ std::string DataValueText(const DataValue& value) {
         if (const auto* converted = std::get_if<std::string>(&*text))
             return *converted;
     }
-    if (std::holds_alternative<SerializedColor>(value))
-        return "SerializedColor";
-    if (std::holds_alternative<std::shared_ptr<SessionList>>(value))
-        return "System.Collections.Generic.List`1[SessionData]";
-    if (std::holds_alternative<std::shared_ptr<Int32Array>>(value))
-        return "System.Int32[]";
-    return "System.String[]";
+    return std::string(nrbf::SaveTypeOf(value).name);
 }
 
 std::string_view DataValueKindName(const DataValue& value) {
-    static constexpr std::string_view kNames[] = {
-        "null",
-        "Boolean",
-        "Byte",
-        "SByte",
-        "Int16",
-        "UInt16",
-        "Int32",
-        "UInt32",
-        "Int64",
-        "UInt64",
-        "Single",
-        "Double",
-        "Char",
-        "Decimal",
-        "String",
-        "DateTime",
-        "TimeSpan",
-        "SerializedColor",
-        "List<SessionData>",
-        "Int32[]",
-        "String[]",
-    };
-    static_assert(std::size(kNames) == std::variant_size_v<DataValue>);
-    return kNames[value.index()];
+    return nrbf::SaveTypeOf(value).logName;
 }
 
 std::string_view DataKindName(DataKind kind) {
     switch (kind) {
     case DataKind::Bool:
-        return "Boolean";
+        return nrbf::SaveTypeOf<bool>().logName;
     case DataKind::Int32:
-        return "Int32";
+        return nrbf::SaveTypeOf<std::int32_t>().logName;
     case DataKind::Int64:
-        return "Int64";
+        return nrbf::SaveTypeOf<std::int64_t>().logName;
     case DataKind::UInt64:
-        return "UInt64";
+        return nrbf::SaveTypeOf<std::uint64_t>().logName;
     case DataKind::Float:
-        return "Single";
+        return nrbf::SaveTypeOf<float>().logName;
     case DataKind::Double:
-        return "Double";
+        return nrbf::SaveTypeOf<double>().logName;
     case DataKind::Text:
-        return "String";
+        return nrbf::SaveTypeOf<std::string>().logName;
     case DataKind::Color:
-        return "SerializedColor";
+        return nrbf::SaveTypeOf<SerializedColor>().logName;
     case DataKind::Sessions:
-        return "List<SessionData>";
+        return nrbf::SaveTypeOf<std::shared_ptr<SessionList>>().logName;
     }
     return "?";
 }

@@ -1,5 +1,7 @@
 #include "data/ValueText.h"
 
+#include "data/nrbf/SaveTypes.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -123,7 +125,7 @@ std::string ValueText(const engine::Color& value) {
 }
 
 std::string ValueText(const SerializedColor& /*value*/) {
-    return "SerializedColor";
+    return std::string(nrbf::SaveTypeOf<SerializedColor>().name);
 }
 
 } // namespace decant

@@ -1,6 +1,7 @@
 #include "data/nrbf/SaveDecoder.h"
 
 #include "data/nrbf/DecimalText.h"
+#include "data/nrbf/SaveTypes.h"
 
 #include <bit>
 #include <cstring>
@@ -229,7 +230,7 @@ bool SaveDecoder::ReadClassValue(const Object& object, std::uint32_t index, cons
     if (IsSessionList(layout.name))
         return ReadSessionList(object, index, key, value);
     const std::string_view simple = SimpleName(layout.name);
-    if (simple == "SerializedColor") {
+    if (simple == SaveTypeOf<SerializedColor>().name) {
         value = SerializedColor{};
         return true;
     }

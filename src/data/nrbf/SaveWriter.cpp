@@ -2,6 +2,7 @@
 
 #include "data/nrbf/DecimalText.h"
 #include "data/nrbf/NrbfTypes.h"
+#include "data/nrbf/SaveTypes.h"
 #include "data/nrbf/Utf8.h"
 
 #include <array>
@@ -255,7 +256,7 @@ void SaveWriter::WritePairs(const SaveContent& content) {
             // date-time (and as any object otherwise); the value itself is written the same way.
             if (std::holds_alternative<DateTime>(value)) {
                 _out.U8(static_cast<std::uint8_t>(BinaryType::SystemClass));
-                _out.Text("System.DateTime");
+                _out.Text(SaveTypeOf<DateTime>().name);
             } else {
                 _out.U8(static_cast<std::uint8_t>(BinaryType::Object));
             }
@@ -287,10 +288,10 @@ void SaveWriter::WriteText(std::string_view text) {
 }
 
 void SaveWriter::WriteValue(const DataValue& value) {
-    const auto primitive = [&](PrimitiveType type) {
+    if (const PrimitiveType primitive = SaveTypeOf(value).primitive; primitive != PrimitiveType::None) {
         _out.U8(static_cast<std::uint8_t>(RecordType::MemberPrimitiveTyped));
-        _out.U8(static_cast<std::uint8_t>(type));
-    };
+        _out.U8(static_cast<std::uint8_t>(primitive));
+    }
     const auto reference = [&](std::int32_t id) {
         _out.U8(static_cast<std::uint8_t>(RecordType::MemberReference));
         _out.I32(id);
@@ -302,48 +303,35 @@ void SaveWriter::WriteValue(const DataValue& value) {
             if constexpr (std::is_same_v<T, Null>) {
                 null();
             } else if constexpr (std::is_same_v<T, bool>) {
-                primitive(PrimitiveType::Boolean);
                 _out.U8(v ? 1 : 0);
             } else if constexpr (std::is_same_v<T, std::uint8_t>) {
-                primitive(PrimitiveType::Byte);
                 _out.U8(v);
             } else if constexpr (std::is_same_v<T, std::int8_t>) {
-                primitive(PrimitiveType::SByte);
                 _out.U8(static_cast<std::uint8_t>(v));
             } else if constexpr (std::is_same_v<T, std::int16_t>) {
-                primitive(PrimitiveType::Int16);
                 _out.U8(static_cast<std::uint8_t>(static_cast<std::uint16_t>(v)));
                 _out.U8(static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8));
             } else if constexpr (std::is_same_v<T, std::uint16_t>) {
-                primitive(PrimitiveType::UInt16);
                 _out.U8(static_cast<std::uint8_t>(v));
                 _out.U8(static_cast<std::uint8_t>(v >> 8));
             } else if constexpr (std::is_same_v<T, std::int32_t>) {
-                primitive(PrimitiveType::Int32);
                 _out.I32(v);
             } else if constexpr (std::is_same_v<T, std::uint32_t>) {
-                primitive(PrimitiveType::UInt32);
                 _out.I32(static_cast<std::int32_t>(v));
             } else if constexpr (std::is_same_v<T, std::int64_t>) {
-                primitive(PrimitiveType::Int64);
                 _out.I64(v);
             } else if constexpr (std::is_same_v<T, std::uint64_t>) {
-                primitive(PrimitiveType::UInt64);
                 _out.U64(v);
             } else if constexpr (std::is_same_v<T, float>) {
-                primitive(PrimitiveType::Single);
                 _out.I32(static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(v)));
             } else if constexpr (std::is_same_v<T, double>) {
-                primitive(PrimitiveType::Double);
                 _out.U64(std::bit_cast<std::uint64_t>(v));
             } else if constexpr (std::is_same_v<T, Char16>) {
-                primitive(PrimitiveType::Char);
                 std::string utf8;
                 const bool surrogate = v.value >= 0xD800 && v.value <= 0xDFFF;
                 AppendUtf8(utf8, surrogate ? 0xFFFD : v.value);
                 _out.Bytes(utf8);
             } else if constexpr (std::is_same_v<T, Decimal>) {
-                primitive(PrimitiveType::Decimal);
                 auto text = CanonicalDecimal(v.text, DecimalStyle::Stream);
                 if (!text)
                     text = CanonicalDecimal(v.text, DecimalStyle::Json);
@@ -351,10 +339,8 @@ void SaveWriter::WriteValue(const DataValue& value) {
             } else if constexpr (std::is_same_v<T, std::string>) {
                 WriteText(v);
             } else if constexpr (std::is_same_v<T, DateTime>) {
-                primitive(PrimitiveType::DateTime);
                 _out.U64(DateTimeBits(v));
             } else if constexpr (std::is_same_v<T, TimeSpan>) {
-                primitive(PrimitiveType::TimeSpan);
                 _out.I64(v.ticks);
             } else if constexpr (std::is_same_v<T, SerializedColor>) {
                 reference(Refer(PendingKind::Color, nullptr));
@@ -501,7 +487,7 @@ void SaveWriter::WriteColor(std::int32_t id) {
         _colorLayoutId = id;
         _out.U8(static_cast<std::uint8_t>(RecordType::ClassWithMembersAndTypes));
         _out.I32(id);
-        _out.Text("SerializedColor");
+        _out.Text(SaveTypeOf<SerializedColor>().name);
         _out.I32(0);
         _out.I32(kLibraryId);
         return;

@@ -5,11 +5,13 @@
 
 #include "Fixtures.h"
 #include "data/nrbf/SaveCodec.h"
+#include "data/nrbf/SaveTypes.h"
 
 #include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <set>
 
 namespace decant::nrbf {
 namespace {
@@ -212,29 +214,76 @@ TEST(SaveJson, MalformedOrUnsupportedJsonIsRefused) {
     }
 }
 
-TEST(SaveJson, ContentSurvivesPrintingAndParsing) {
+template <typename T> constexpr bool kIsShared = false;
+template <typename T> constexpr bool kIsShared<std::shared_ptr<T>> = true;
+
+// Equal values: floats by their bits (NaN payloads too), lists and arrays by what they hold.
+bool SameValue(const DataValue& a, const DataValue& b) {
+    if (a.index() != b.index())
+        return false;
+    return std::visit(
+        [&b](const auto& left) {
+            using T = std::decay_t<decltype(left)>;
+            const T& right = std::get<T>(b);
+            if constexpr (std::is_same_v<T, float>)
+                return std::bit_cast<std::uint32_t>(left) == std::bit_cast<std::uint32_t>(right);
+            else if constexpr (std::is_same_v<T, double>)
+                return std::bit_cast<std::uint64_t>(left) == std::bit_cast<std::uint64_t>(right);
+            else if constexpr (kIsShared<T>)
+                return left && right ? *left == *right : left == right;
+            else
+                return left == right;
+        },
+        a);
+}
+
+TEST(SaveJson, EveryKindSurvivesPrintingAndParsing) {
     auto sessions = std::make_shared<SessionList>(SessionList{
         SessionData{{638400000000000000, DateTimeKind::Local}, {std::numeric_limits<std::int64_t>::min()}},
         std::nullopt});
+    // At least one sample of every kind of the type table; some kinds have a hard case or two more.
     SaveContent content;
     content.entries = {
+        {"nothing", Null{}},
         {"b", false},
         {"u8", std::uint8_t{255}},
+        {"i8", std::int8_t{-128}},
         {"i16", std::int16_t{-1}},
+        {"u16", std::uint16_t{65535}},
+        {"i32", std::int32_t{INT32_MIN}},
         {"u32", std::uint32_t{7}},
+        {"i64", std::int64_t{INT64_MIN}},
+        {"u64", std::uint64_t{UINT64_MAX}},
         {"f", std::bit_cast<float>(0x7FC00123u)},
         {"d", std::bit_cast<double>(std::uint64_t{0x8000000000000000})},
+        {"c", Char16{u'"'}},
         {"dec", Decimal{"-0.001"}},
         {"s", std::string("\xe2\x80\xa8\x7f\"")},
-        {"c", Char16{u'"'}},
+        {"when", DateTime{kMaxDateTimeTicks, DateTimeKind::Utc}},
+        {"unspecified", DateTime{0, DateTimeKind::Unspecified}},
+        {"span", TimeSpan{-1}},
         {"col", SerializedColor{}},
         {"Sessions", sessions},
         {"none", std::make_shared<SessionList>()},
         {"ints", std::make_shared<Int32Array>()},
+        {"someInts", std::make_shared<Int32Array>(Int32Array{INT32_MIN, 0, INT32_MAX})},
         {"texts", std::make_shared<StringArray>(StringArray{std::nullopt})},
     };
+    std::set<std::size_t> sampled;
+    for (const auto& entry : content.entries)
+        sampled.insert(entry.second.index());
+    for (const SaveType& type : SaveTypes())
+        EXPECT_TRUE(sampled.contains(type.kind)) << "no sample of " << type.name;
+
     const std::string json = DumpSaveJson(content);
     const SaveContent back = Parsed(json);
+    ASSERT_EQ(back.entries.size(), content.entries.size()) << json;
+    for (std::size_t i = 0; i < content.entries.size(); ++i) {
+        const auto& [key, value] = content.entries[i];
+        SCOPED_TRACE(key);
+        EXPECT_EQ(back.entries[i].first, key);
+        EXPECT_TRUE(SameValue(back.entries[i].second, value)) << SaveJsonTypeName(back.entries[i].second);
+    }
     EXPECT_EQ(DumpSaveJson(back), json);
     EXPECT_EQ(WriteSave(back), WriteSave(content));
 }

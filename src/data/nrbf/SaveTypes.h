@@ -1,0 +1,62 @@
+#pragma once
+// The kinds of value a save can hold, one row each, in the order of DataValue's alternatives: the
+// type name the runtime and the JSON form give the kind, the shorter name log lines use, its code
+// in the stream when it is a primitive, and how the JSON form reads and prints it. Every place
+// that names a kind (the JSON form, the writer, the decoder, the conversions) takes it from here.
+
+#include "data/DataValue.h"
+#include "data/nrbf/NrbfTypes.h"
+#include "engine/core/Result.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+namespace decant::nrbf {
+
+struct JsonNode;
+
+// The position of T among DataValue's alternatives.
+template <typename T, typename Variant> struct AlternativeIndex;
+template <typename T, typename... Kinds> struct AlternativeIndex<T, std::variant<Kinds...>> {
+    static constexpr std::size_t value = [] {
+        constexpr bool matches[] = {std::is_same_v<T, Kinds>...};
+        std::size_t index = 0;
+        while (index < sizeof...(Kinds) && !matches[index])
+            ++index;
+        return index;
+    }();
+};
+template <typename T> inline constexpr std::size_t kKindOf = AlternativeIndex<T, DataValue>::value;
+
+struct SaveType {
+    std::string_view name;    // "System.Int32": the JSON form's "type", the runtime's class name
+    std::string_view logName; // "Int32"
+    std::size_t kind;         // the DataValue alternative
+    PrimitiveType primitive;  // PrimitiveType::None for texts, records and arrays
+    // The value of a JSON entry of this type ("bits" of a float sit beside "value" in the entry),
+    // or why it is none.
+    engine::Result<DataValue> (*read)(const JsonNode& value, const JsonNode& entry);
+    // Appends what follows "value": in the entry (and a float's "bits" member).
+    void (*print)(std::string& out, const DataValue& value);
+};
+
+// Every row, in DataValue's order.
+std::span<const SaveType> SaveTypes();
+
+// The row of the type the JSON form and the runtime call `name`; nothing for other names.
+const SaveType* FindSaveType(std::string_view name);
+
+inline const SaveType& SaveTypeOf(const DataValue& value) {
+    return SaveTypes()[value.index()];
+}
+
+template <typename T> const SaveType& SaveTypeOf() {
+    static_assert(kKindOf<T> < std::variant_size_v<DataValue>, "a kind a save can hold");
+    return SaveTypes()[kKindOf<T>];
+}
+
+} // namespace decant::nrbf
