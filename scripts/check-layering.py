@@ -17,7 +17,9 @@ The rules:
   - src/data/nrbf includes, of the engine, engine/core/Result.h and nothing else;
   - an engine library links no library outside the engine;
   - no library links decant_game (programs and tests may);
-  - no two libraries link each other, through others or not.
+  - no two libraries link each other, through others or not;
+  - the rules, the level data, the level tool and the solver link no window, GL or input library,
+    and the solver, its tests and its benchmark no picture library either (HEADLESS below).
 Every violation is printed as file:line: message; the exit status is 1 when there is one.
 """
 
@@ -36,6 +38,19 @@ ENGINE_FOLDER = "src/engine"
 NRBF_FOLDER = "src/data/nrbf"
 NRBF_ENGINE_HEADERS = {"src/engine/core/Result.h"}
 GAME_LIBRARY = "decant_game"
+# Targets that must run without a window, and what they must never link, directly or through
+# others: the offline tools and the solver's tests run where there is no display.
+WINDOW_AND_GL = {"engine_render", "engine_runtime", "engine_input", "PkgConfig::SDL2", "PkgConfig::GLESV2"}
+PICTURES = {"engine_image", "PNG::PNG"}
+HEADLESS = {
+    "decant_core": WINDOW_AND_GL | PICTURES,
+    "decant_levels_solver": WINDOW_AND_GL | PICTURES,
+    "decant_levels_solver_tests": WINDOW_AND_GL | PICTURES,
+    "bench_solver": WINDOW_AND_GL | PICTURES,
+    "decant_level_data": WINDOW_AND_GL | PICTURES,
+    "decant_levels_tool": WINDOW_AND_GL,
+    "decant-levels": WINDOW_AND_GL,
+}
 INCLUDE_LINE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 GRAPH_EDGE = re.compile(r'^\s*"node\d+"\s*->\s*"node\d+".*//\s*(\S+)\s*->\s*(\S+)\s*$')
 
@@ -51,6 +66,7 @@ class Target:
         self.site = f"{folder}/CMakeLists.txt"  # where it is defined, as file:line once known
         self.direct = set()  # the targets its own target_link_libraries() name
         self.link_deps = set()  # every target it links, directly or through others
+        self.all_links = set()  # the same, with the imported and outside libraries too
 
     @property
     def is_library(self):
@@ -119,10 +135,22 @@ def load_links(build_dir, targets):
     except OSError:
         fail(f"no {graph_file}: configure {build_dir} with --graphviz={graph_file} "
              "(scripts/check.sh layering does)")
+    every_edge = {}
     for line in lines:
         match = GRAPH_EDGE.match(line)
-        if match and match.group(1) in targets and match.group(2) in targets:
+        if not match:
+            continue
+        every_edge.setdefault(match.group(1), set()).add(match.group(2))
+        if match.group(1) in targets and match.group(2) in targets:
             targets[match.group(1)].direct.add(match.group(2))
+    for target in targets.values():
+        seen, stack = set(), list(every_edge.get(target.name, ()))
+        while stack:
+            name = stack.pop()
+            if name not in seen:
+                seen.add(name)
+                stack.extend(every_edge.get(name, ()))
+        target.all_links = seen
     for target in targets.values():
         seen, stack = set(), list(target.direct)
         while stack:
@@ -319,6 +347,13 @@ def check_links(targets):
         if GAME_LIBRARY in target.link_deps and name != GAME_LIBRARY:
             problems.append(f"{where(GAME_LIBRARY)}: lib {name} links {GAME_LIBRARY} "
                             f"({link_chain(targets, name, GAME_LIBRARY)}); only programs and tests may")
+    for name, forbidden in sorted(HEADLESS.items()):
+        target = targets.get(name)
+        if target is None:
+            continue
+        for dep in sorted(target.all_links & forbidden):
+            problems.append(f"{target.site}: {name} links {dep}, but it must run without a window"
+                            f"{'' if dep in WINDOW_AND_GL else ' or a picture library'}")
     return problems
 
 
