@@ -1,12 +1,7 @@
 #include "levels/AutoGenerateBottle.h"
 
-#include "core/BottleConfig.h"
-#include "board/BottleView.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "levels/BottlesGenerator.h"
-#include "levels/FallbackLevel.h"
-#include "levels/LevelBuildChecks.h"
 #include "ui/ListUtilities.h"
 
 #include <algorithm>
@@ -30,11 +25,6 @@ int SumOfWeights(const BottleLayers& bottle) {
 
 } // namespace
 
-std::map<int, BottlesData>& AutoGenerateBottle::Memory() {
-    static std::map<int, BottlesData> memory;
-    return memory;
-}
-
 void AutoGenerateBottle::Init() {
     if (bottlesGenerator == nullptr) {
         engine::Log::Error(gameObject(), "No bottles generator: the level is not built");
@@ -45,7 +35,7 @@ void AutoGenerateBottle::Init() {
     if (data.empty())
         return; // the reason is logged
     // A kept level was accepted when it was kept.
-    if (acceptLevel && !Memory().contains(index)) {
+    if (acceptLevel && !IsKept(index)) {
         for (int attempt = 1; !acceptLevel(data); ++attempt) {
             if (attempt == kMaxDealAttempts) {
                 engine::Log::Warning(gameObject(),
@@ -61,43 +51,21 @@ void AutoGenerateBottle::Init() {
 }
 
 BottlesData AutoGenerateBottle::GetBottlesData(int targetLevelIndex) const {
-    if (!CanBuild())
+    if (!CanBuild(kPartsPerBottle))
         return {};
-    if (targetLevelIndex < 0) {
-        engine::Log::Warning(gameObject(), "Level index {0} is negative; level 0 is built", targetLevelIndex);
-        targetLevelIndex = 0;
-    }
+    targetLevelIndex = NonNegativeLevelIndex(targetLevelIndex);
     const int bottleCount = GetBottleCount(targetLevelIndex);
     if (bottleCount < kMinBottleCount) {
         engine::Log::Error(gameObject(),
                            "Level {0} would have {1} bottles, fewer than {2}: the fallback level is built",
                            targetLevelIndex, bottleCount, kMinBottleCount);
-        return FallbackLevel::Build(colorObjects, FullWeight());
+        return Fallback();
     }
     const int colorCount = GetColorCount(targetLevelIndex);
     // One colour alone would fill one bottle, already sorted: it is spread over two.
     const int filled = colorCount == 1 ? 2 : colorCount;
     return PackListColorDataToPart(GetTotalColor(colorCount), GetBigPartCount(bottleCount, targetLevelIndex),
                                    bottleCount, filled);
-}
-
-BottlesData AutoGenerateBottle::GetSavedBottlesData(int targetLevel, BottlesData defaultData) {
-    auto [entry, added] = Memory().try_emplace(targetLevel, std::move(defaultData));
-    return entry->second;
-}
-
-void AutoGenerateBottle::GenerateBottles(const BottlesData& bottlesData) {
-    if (bottlesGenerator == nullptr) {
-        engine::Log::Error(gameObject(), "No bottles generator: the level is not built");
-        return;
-    }
-    for (const BottleLayers& layers : bottlesData) {
-        BottleView* bottle = bottlesGenerator->Generate();
-        if (bottle == nullptr)
-            return;
-        // A copy: play must never change the kept level data.
-        bottle->SetDefaultColors(layers);
-    }
 }
 
 int AutoGenerateBottle::GetBottleCount(int targetLevelIndex) const {
@@ -175,22 +143,6 @@ BottlesData AutoGenerateBottle::PackListColorDataToPart(const std::vector<ColorD
     for (BottleLayers& bottle : bottles)
         ListUtilities::Shuffle(bottle);
     return bottles;
-}
-
-const ColorObject* AutoGenerateBottle::GetColorObject(int index) const {
-    return LevelBuildChecks::PaletteEntry(colorObjects, index, gameObject());
-}
-
-int AutoGenerateBottle::CurrentLevelIndex() const {
-    return LevelBuildChecks::SavedLevelIndex(levelIndex, gameObject());
-}
-
-bool AutoGenerateBottle::CanBuild() const {
-    return LevelBuildChecks::CanBuild(bottleConfig, colorObjects, kPartsPerBottle, gameObject());
-}
-
-int AutoGenerateBottle::FullWeight() const {
-    return bottleConfig != nullptr ? bottleConfig->FullWeight() : 0;
 }
 
 } // namespace decant

@@ -8,34 +8,30 @@
 // Rules callers rely on:
 // - The deal itself is fixed by the index; only the shuffle of the pieces inside each bottle draws
 //   from ListUtilities, so a run with a fixed seed deals the same levels.
-// - The first level built for an index in this process is kept (MemorySavedDict) and built every
-//   later time; the draws of a deal are still made on every build.
+// - The first level built for an index in this process is kept (MemorySavedDict, see LevelBuilder)
+//   and built every later time; the draws of a deal are still made on every build.
 // - acceptLevel (empty: every deal is accepted) may refuse a deal, say an unsolvable one: the level
 //   is dealt again, drawing on from the same generator, up to kMaxDealAttempts deals. When all are
 //   refused a warning is logged and the last deal is played but not kept. Only an accepted deal is
 //   kept, and a kept level is not offered to acceptLevel again.
 // - A negative level index is read as 0, with a warning.
-// - Authored values that cannot make a level do not hang it: without a bottle generator, a bottle
-//   tuning with fullWeight at least 4 and divisible by 4, or a palette, an error is logged and
-//   nothing is built; a bottle count below 3 or an empty bottleCountLoop when it is needed logs an
-//   error and builds the FallbackLevel.
+// - Authored values that cannot make a level do not hang it: besides LevelBuilder's checks, a
+//   bottle count below 3 or an empty bottleCountLoop when it is needed logs an error and builds the
+//   FallbackLevel.
+// - GenerateBottles() gives the bottles no names and leaves their placement to the layout.
 
-#include "engine/core/Component.h"
 #include "levels/BottlesData.h"
+#include "levels/LevelBuilder.h"
 
 #include <functional>
-#include <map>
 #include <vector>
 
 namespace decant {
 
-class BottleConfig;
-class BottlesGenerator;
-class ColorObject;
-class SavedDataIntObject;
-
-class AutoGenerateBottle : public engine::Component {
+class AutoGenerateBottle : public LevelBuilder {
 public:
+    AutoGenerateBottle() : LevelBuilder(NewBottles::LeftToTheLayout) {}
+
     // Deals of one level index before a refused level is played all the same.
     static constexpr int kMaxDealAttempts = 32;
     // Fewer bottles than this make no puzzle.
@@ -47,11 +43,6 @@ public:
     // Deals the level of an index once (nothing, or the fallback, when the authored values cannot
     // make it; see above).
     BottlesData GetBottlesData(int targetLevelIndex) const;
-    // The data kept for targetLevel in this process; when there is none yet, defaultData is kept
-    // and given back.
-    static BottlesData GetSavedBottlesData(int targetLevel, BottlesData defaultData);
-    // One bottle per entry, filled with copies of its layers; no names, no layout call.
-    void GenerateBottles(const BottlesData& bottlesData);
 
     // 0 when neither table gives a count (logged).
     int GetBottleCount(int targetLevelIndex) const;
@@ -62,31 +53,14 @@ public:
     // Deals the pools over the first filledBottleCount of bottleCount bottles, then shuffles each.
     BottlesData PackListColorDataToPart(const std::vector<ColorData>& data, int bigPartCount, int bottleCount,
                                         int filledBottleCount) const;
-    // Palette entry `index` modulo the palette's length; nullptr for an empty palette.
-    const ColorObject* GetColorObject(int index) const;
 
-    // The data first built for each level index in this process.
-    static const std::map<int, BottlesData>& MemorySavedDict() { return Memory(); }
-    // Back to a fresh process: nothing kept.
-    static void ResetMemorySavedDictForTests() { Memory().clear(); }
-
-    // Authored.
-    SavedDataIntObject* levelIndex = nullptr;
-    BottlesGenerator* bottlesGenerator = nullptr;
-    std::vector<const ColorObject*> colorObjects;
-    const BottleConfig* bottleConfig = nullptr;
+    // Authored, besides LevelBuilder's.
     // Bottle count of level index i, for i below its length.
     std::vector<int> bottleCountManual;
     // Bottle counts cycled through for every later level.
     std::vector<int> bottleCountLoop;
     // Wired by the game (e.g. to the solver); empty accepts every deal.
     std::function<bool(const BottlesData&)> acceptLevel;
-
-private:
-    static std::map<int, BottlesData>& Memory();
-    int CurrentLevelIndex() const;
-    bool CanBuild() const;
-    int FullWeight() const;
 };
 
 } // namespace decant

@@ -1,16 +1,10 @@
 #include "levels/GenerateBottleFromFile.h"
 
-#include "core/BottleConfig.h"
-#include "board/BottleView.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "levels/BottlesGenerator.h"
-#include "levels/FallbackLevel.h"
-#include "levels/LevelBuildChecks.h"
 #include "levels/LevelFileFormat.h"
 
 #include <algorithm>
-#include <fmt/format.h>
 #include <string>
 
 namespace decant {
@@ -24,11 +18,6 @@ constexpr int kReplayBack = 200;
 
 } // namespace
 
-std::map<int, BottlesData>& GenerateBottleFromFile::Memory() {
-    static std::map<int, BottlesData> memory;
-    return memory;
-}
-
 void GenerateBottleFromFile::Init() {
     if (bottlesGenerator == nullptr) {
         engine::Log::Error(gameObject(), "No bottles generator: the level is not built");
@@ -41,26 +30,10 @@ void GenerateBottleFromFile::Init() {
     GenerateBottles(GetSavedBottlesData(index, std::move(data)));
 }
 
-void GenerateBottleFromFile::AddBottle() {
-    if (bottlesGenerator == nullptr) {
-        engine::Log::Error(gameObject(), "No bottles generator: no bottle is added");
-        return;
-    }
-    BottleView* bottle = bottlesGenerator->Generate();
-    if (bottle == nullptr)
-        return;
-    bottlesGenerator->UpdateBottlesPosition();
-    bottle->gameObject().SetName("Bottle Add");
-    bottle->SetDefaultColors({});
-}
-
 BottlesData GenerateBottleFromFile::GetBottlesData(int targetLevelIndex) const {
-    if (!CanBuild())
+    if (!CanBuild(MaxColorInBottle))
         return {};
-    if (targetLevelIndex < 0) {
-        engine::Log::Warning(gameObject(), "Level index {0} is negative; level 0 is built", targetLevelIndex);
-        targetLevelIndex = 0;
-    }
+    targetLevelIndex = NonNegativeLevelIndex(targetLevelIndex);
     const int fileIndex = FileIndexFor(targetLevelIndex, static_cast<int>(levelDataFiles.size()));
     if (fileIndex < 0) {
         engine::Log::Error(gameObject(), "No level files: level {0} is the fallback level", targetLevelIndex);
@@ -77,27 +50,6 @@ BottlesData GenerateBottleFromFile::GetBottlesData(int targetLevelIndex) const {
         return Fallback();
     }
     return std::move(*data);
-}
-
-BottlesData GenerateBottleFromFile::GetSavedBottlesData(int targetLevel, BottlesData defaultData) {
-    auto [entry, added] = Memory().try_emplace(targetLevel, std::move(defaultData));
-    return entry->second;
-}
-
-void GenerateBottleFromFile::GenerateBottles(const BottlesData& bottlesData) {
-    if (bottlesGenerator == nullptr) {
-        engine::Log::Error(gameObject(), "No bottles generator: the level is not built");
-        return;
-    }
-    for (std::size_t i = 0; i < bottlesData.size(); ++i) {
-        BottleView* bottle = bottlesGenerator->Generate();
-        if (bottle == nullptr)
-            return;
-        bottle->gameObject().SetName(fmt::format("Bottle ({0})", i));
-        // A copy: play must never change the kept level data.
-        bottle->SetDefaultColors(bottlesData[i]);
-    }
-    bottlesGenerator->UpdateBottlesPosition();
 }
 
 std::optional<BottlesData> GenerateBottleFromFile::TextDataToBottlesData(std::string_view data,
@@ -125,15 +77,10 @@ std::optional<BottlesData> GenerateBottleFromFile::TextDataToBottlesData(std::st
 
 std::vector<ColorData>
 GenerateBottleFromFile::ListNumberToListColorData(std::span<const int> listNumber) const {
-    const int fullWeight = bottleConfig != nullptr ? bottleConfig->FullWeight() : 0;
     std::vector<ColorData> layers;
-    for (const auto& [number, weight] : LevelFileFormat::GroupToLayers(listNumber, fullWeight))
+    for (const auto& [number, weight] : LevelFileFormat::GroupToLayers(listNumber, FullWeight()))
         layers.emplace_back(GetColorObject(number - 1), weight);
     return layers;
-}
-
-const ColorObject* GenerateBottleFromFile::GetColorObject(int index) const {
-    return LevelBuildChecks::PaletteEntry(colorObjects, index, gameObject());
 }
 
 void GenerateBottleFromFile::ShowMaxColorCount() const {
@@ -163,18 +110,6 @@ int GenerateBottleFromFile::FileIndexFor(int targetLevelIndex, int fileCount) {
     if (fileCount < kReplayBack)
         return index % fileCount;
     return fileCount + ((index % fileCount) % kReplayWindow) - kReplayBack;
-}
-
-int GenerateBottleFromFile::CurrentLevelIndex() const {
-    return LevelBuildChecks::SavedLevelIndex(levelIndex, gameObject());
-}
-
-bool GenerateBottleFromFile::CanBuild() const {
-    return LevelBuildChecks::CanBuild(bottleConfig, colorObjects, MaxColorInBottle, gameObject());
-}
-
-BottlesData GenerateBottleFromFile::Fallback() const {
-    return FallbackLevel::Build(colorObjects, bottleConfig->FullWeight());
 }
 
 } // namespace decant
