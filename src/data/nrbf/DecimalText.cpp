@@ -1,5 +1,7 @@
 #include "data/nrbf/DecimalText.h"
 
+#include "data/nrbf/ExponentText.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -12,6 +14,8 @@ __extension__ typedef unsigned __int128 U128;
 constexpr int kMaxDigits = 50;
 constexpr int kDecimalPrecision = 29;
 constexpr int kMaxScale = 28;
+// An exponent stops counting at 9999.
+constexpr ExponentSaturation kExponentSaturation{9999, 9999};
 
 bool IsWhite(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -68,23 +72,8 @@ std::optional<ParsedNumber> ParseNumber(std::string_view text, DecimalStyle styl
     }
     if (!anyDigit)
         return std::nullopt;
-    if (exponent && (at(p) == 'e' || at(p) == 'E')) {
-        std::size_t q = p + 1;
-        bool negativeExponent = false;
-        if (at(q) == '+' || at(q) == '-') {
-            negativeExponent = at(q) == '-';
-            ++q;
-        }
-        if (at(q) >= '0' && at(q) <= '9') {
-            int value = 0;
-            while (at(q) >= '0' && at(q) <= '9') {
-                value = std::min(value * 10 + (at(q) - '0'), 9999);
-                ++q;
-            }
-            number.scale += negativeExponent ? -value : value;
-            p = q;
-        }
-    }
+    if (exponent)
+        number.scale += ReadExponent(text, p, kExponentSaturation);
     for (;; ++p) {
         const char c = at(p);
         if (p < text.size() && IsWhite(c))

@@ -1,5 +1,7 @@
 #include "data/nrbf/FloatText.h"
 
+#include "data/nrbf/ExponentText.h"
+
 #include <array>
 #include <bit>
 #include <charconv>
@@ -42,6 +44,8 @@ constexpr std::array<int, 21> kPowers10By16Exponent = {54,  107, 160, 213, 266, 
                                                        798, 851, 904, 957, 1010, 1064, 1117};
 
 constexpr int kMaxParsedDigits = 50;
+// The runtime takes any exponent past 1000 for 9999.
+constexpr ExponentSaturation kExponentSaturation{1000, 9999};
 
 bool IsBlank(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -96,25 +100,7 @@ std::optional<DecimalDigits> ParseDigits(std::string_view text) {
     if (!anyDigit)
         return std::nullopt;
     number.digits.resize(significantEnd);
-    if (at(p) == 'e' || at(p) == 'E') {
-        std::size_t q = p + 1;
-        bool negativeExponent = false;
-        if (at(q) == '+' || at(q) == '-') {
-            negativeExponent = at(q) == '-';
-            ++q;
-        }
-        if (at(q) >= '0' && at(q) <= '9') {
-            int value = 0;
-            while (at(q) >= '0' && at(q) <= '9') {
-                value = value * 10 + (at(q) - '0');
-                if (value > 1000)
-                    value = 9999;
-                ++q;
-            }
-            number.scale += negativeExponent ? -value : value;
-            p = q;
-        }
-    }
+    number.scale += ReadExponent(text, p, kExponentSaturation);
     while (p < text.size() && IsBlank(text[p]))
         ++p;
     if (p != text.size())
