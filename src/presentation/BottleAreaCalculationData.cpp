@@ -67,7 +67,7 @@ std::optional<float> ToFloat(std::string_view word) {
 
 class Parser {
 public:
-    std::optional<ParsedFile> Run(std::string_view text, std::string* error) {
+    engine::Result<ParsedFile> Run(std::string_view text) {
         std::size_t lineNumber = 0;
         while (!text.empty() || lineNumber == 0) {
             ++lineNumber;
@@ -79,17 +79,9 @@ public:
             if (!line.empty() && line.back() == '\r')
                 line.remove_suffix(1);
             _line = lineNumber;
-            if (!ReadLine(line)) {
-                if (error)
-                    *error = fmt::format("line {0}: {1}", _line, _error);
-                return std::nullopt;
-            }
+            if (!ReadLine(line)) return engine::Error{fmt::format("line {0}: {1}", _line, _error)};
         }
-        if (!_sawAngles) {
-            if (error)
-                *error = "no 'angles' line";
-            return std::nullopt;
-        }
+        if (!_sawAngles) return engine::Error{"no 'angles' line"};
         return std::move(_file);
     }
 
@@ -209,10 +201,9 @@ float BottleAreaCalculationData::GetPercentInTexture(float percentInData, const 
     return low + Clamp01(entries.t) * (high - low);
 }
 
-std::optional<AreaTable> BottleAreaCalculationData::ParseTable(std::string_view text, std::string* error) {
-    auto file = Parser().Run(text, error);
-    if (!file)
-        return std::nullopt;
+engine::Result<AreaTable> BottleAreaCalculationData::ParseTable(std::string_view text) {
+    auto file = Parser().Run(text);
+    if (!file) return file.Error();
     return std::move(file->table);
 }
 
@@ -223,10 +214,9 @@ BottleAreaCalculationData* BottleAreaCalculationData::Load(engine::AssetRegistry
         engine::Log::Error(kContext, "Cannot read the tilt table {0}", path.string());
         return nullptr;
     }
-    std::string error;
-    auto file = Parser().Run(*text, &error);
+    auto file = Parser().Run(*text);
     if (!file) {
-        engine::Log::Error(kContext, "{0}: {1}", path.string(), error);
+        engine::Log::Error(kContext, "{0}: {1}", path.string(), file.Error().message);
         return nullptr;
     }
     const std::string name = path.stem().string();

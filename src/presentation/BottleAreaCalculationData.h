@@ -12,6 +12,7 @@
 
 #include "engine/core/Asset.h"
 #include "engine/core/Math.h"
+#include "engine/core/Result.h"
 
 #include <cmath>
 #include <cstddef>
@@ -74,9 +75,9 @@ public:
     template <class T>
     static NodeData<T> GetNodeData(float value, const std::vector<T>& nodes, float start, float delta);
 
-    // The text form above. Nothing, and *error (when given) set to "line N: ...", on a malformed
-    // file: unknown keywords, missing or non-numeric values, non-finite numbers, no angles line.
-    static std::optional<AreaTable> ParseTable(std::string_view text, std::string* error);
+    // The text form above, or an error "line N: ..." on a malformed file: unknown keywords, missing
+    // or non-numeric values, non-finite numbers; "no 'angles' line" when that line is missing.
+    static engine::Result<AreaTable> ParseTable(std::string_view text);
     // Reads and parses a table file and registers it under the file's stem (e.g. "tilt-table").
     // Logs an error and returns nullptr when the file cannot be read or parsed.
     static BottleAreaCalculationData* Load(engine::AssetRegistry& registry,

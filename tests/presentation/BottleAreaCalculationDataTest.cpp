@@ -162,9 +162,8 @@ TEST(BottleAreaCalculationDataTest, ParseTableReadsRowsCommentsAndMetadata) {
                              "row 0 1\n"
                              "reverseUpDown 1\n"
                              "deltaPercent 0.5";
-    std::string error;
-    const auto table = BottleAreaCalculationData::ParseTable(text, &error);
-    ASSERT_TRUE(table.has_value()) << error;
+    const auto table = BottleAreaCalculationData::ParseTable(text);
+    ASSERT_TRUE(table.Ok()) << table.Error().message;
     EXPECT_FLOAT_EQ(table->startRotateAngle, -2);
     EXPECT_FLOAT_EQ(table->deltaRotateAngle, 2);
     ASSERT_EQ(table->data.size(), 3u);
@@ -201,10 +200,9 @@ TEST(BottleAreaCalculationDataTest, ParseTableNamesTheBadLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::string error;
-        EXPECT_FALSE(BottleAreaCalculationData::ParseTable(c.text, &error).has_value());
-        EXPECT_EQ(error, c.error);
-        EXPECT_FALSE(BottleAreaCalculationData::ParseTable(c.text, nullptr).has_value());
+        const auto table = BottleAreaCalculationData::ParseTable(c.text);
+        ASSERT_FALSE(table.Ok());
+        EXPECT_EQ(table.Error().message, c.error);
     }
 }
 

@@ -197,8 +197,8 @@ TEST(TiltBakerTest, ShippedTableIsTheBakeOfTheShippedOutline) {
     ASSERT_TRUE(outline.has_value()) << error;
     const auto text = engine::ReadFile(DECANT_SOURCE_DIR "/assets/bottle/tilt-table.txt");
     ASSERT_TRUE(text.has_value());
-    const auto shipped = BottleAreaCalculationData::ParseTable(*text, &error);
-    ASSERT_TRUE(shipped.has_value()) << error;
+    const auto shipped = BottleAreaCalculationData::ParseTable(*text);
+    ASSERT_TRUE(shipped.Ok()) << shipped.Error().message;
 
     const AreaTable baked = TiltBaker::Bake(*outline, TiltBaker::Settings{});
     const char* remedy =
@@ -281,9 +281,8 @@ TEST(TiltBakerTest, ProgramWritesTheSameTableEveryTime) {
     EXPECT_EQ(a, engine::ReadFile(dir / "b.txt"));
     EXPECT_EQ(*a, printed.out);
 
-    std::string error;
-    const auto table = BottleAreaCalculationData::ParseTable(*a, &error);
-    ASSERT_TRUE(table.has_value()) << error;
+    const auto table = BottleAreaCalculationData::ParseTable(*a);
+    ASSERT_TRUE(table.Ok()) << table.Error().message;
     EXPECT_FLOAT_EQ(table->startRotateAngle, -90);
     EXPECT_FLOAT_EQ(table->deltaRotateAngle, 15);
     ASSERT_EQ(table->data.size(), 13u);
