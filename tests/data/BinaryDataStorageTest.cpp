@@ -275,10 +275,18 @@ TEST_F(BinaryDataStorageTest, AFailedWriteKeepsTheOldSaveAndIsRetried) {
     const Bytes before = ReadBytes(SavePath());
     storage->SetData("LevelIndex", Of<std::int32_t>(2));
 
-    // A disk that is full: writes past a few bytes fail.
+    // The disk fills up just past the first byte where the two saves differ: a write in place
+    // would then leave a file that is neither save.
+    nrbf::SaveContent next;
+    next.entries = storage->CurrentData()->Dict().Entries();
+    const Bytes after = nrbf::WriteSave(next);
+    const auto differ = std::mismatch(before.begin(), before.end(), after.begin(), after.end());
+    ASSERT_NE(differ.first, before.end()) << "the two saves are the same";
+    const auto firstDifference = static_cast<rlim_t>(differ.first - before.begin());
+    ASSERT_LT(firstDifference + 1, after.size()) << "the write would not be cut short";
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit full{16, limit.rlim_max};
+    const rlimit full{firstDifference + 1, limit.rlim_max};
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &full);
     storage->SaveData(false);
@@ -292,6 +300,7 @@ TEST_F(BinaryDataStorageTest, AFailedWriteKeepsTheOldSaveAndIsRetried) {
     EXPECT_TRUE(storage->DataChanged());
 
     storage->SaveData(false);
+    EXPECT_EQ(ReadBytes(SavePath()), after);
     EXPECT_EQ(NewStorage()->GetData<std::int32_t>("LevelIndex", 0), 2);
 }
 
