@@ -5,10 +5,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/FileIO.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <span>
@@ -32,19 +29,6 @@ std::string UtcStamp() {
     return buffer;
 }
 
-// Renames without ever replacing an existing file; false with errno set otherwise.
-bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the flag: a hard link cannot replace either.
-    if (::link(from.c_str(), to.c_str()) != 0)
-        return false;
-    ::unlink(from.c_str());
-    return true;
-}
-
 bool HasContent(const std::filesystem::path& filePath) {
     std::error_code error;
     const auto size = std::filesystem::file_size(filePath, error);
@@ -61,18 +45,18 @@ std::unique_ptr<DataDict> BinaryDataStorage::DefaultData() const {
 
 bool BinaryDataStorage::MoveAside(const std::filesystem::path& filePath) const {
     const std::string base = filePath.string() + std::string(kCorruptMarker) + UtcStamp();
-    for (int attempt = 1; attempt <= kMaxAsideNames; ++attempt) {
-        const std::filesystem::path aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        if (RenameNoReplace(filePath, aside)) {
-            engine::Log::Warning(*this, "Kept the unreadable save as {0}", aside.string());
-            return true;
-        }
-        if (errno != EEXIST)
-            break;
+    const auto asideName = [&base](int attempt) {
+        return std::filesystem::path(attempt == 0 ? base : base + "-" + std::to_string(attempt + 1));
+    };
+    const engine::Result<std::filesystem::path> aside =
+        engine::MoveAsideWithoutReplacing(filePath, asideName, kMaxAsideNames);
+    if (!aside) {
+        engine::Log::Error(*this, "Could not move the unreadable save {0} aside: {1}", filePath.string(),
+                           aside.Error().message);
+        return false;
     }
-    engine::Log::Error(*this, "Could not move the unreadable save {0} aside: {1}", filePath.string(),
-                       std::strerror(errno));
-    return false;
+    engine::Log::Warning(*this, "Kept the unreadable save as {0}", aside->string());
+    return true;
 }
 
 std::unique_ptr<DataDict> BinaryDataStorage::GetDataFromFile(const std::filesystem::path& filePath) {

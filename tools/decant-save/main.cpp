@@ -117,7 +117,9 @@ int Write(const char* input, const char* output) {
         return kBadJson;
     }
     const std::vector<std::uint8_t> bytes = decant::nrbf::WriteSave(*parsed);
-    // A failure is logged with its reason; the old file stays as it was.
+    // A run killed in the middle of its write left a temporary file beside OUT. A failure is
+    // logged with its reason; the old file stays as it was.
+    engine::RemoveAbandonedTemporaryFiles(output);
     if (!engine::WriteFileAtomically(
             output, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
         std::fprintf(stderr, "decant-save: cannot write %s\n", output);
