@@ -19,11 +19,10 @@ namespace {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::string error;
     std::vector<std::size_t> nonInteger;
-    const auto slots = decant::LevelFileFormat::ReadSlots(text, &error, &nonInteger);
+    const auto slots = decant::LevelFileFormat::ReadSlots(text, &nonInteger);
     if (!slots) {
-        if (error.empty()) Broken("a refused file without a reason");
+        if (slots.Error().message.empty()) Broken("a refused file without a reason");
         return 0;
     }
     if (slots->empty()) Broken("an accepted file without slots");
@@ -42,8 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (total > kFullWeight) Broken("a bottle fuller than four slots");
     }
-    std::string again;
-    const auto reread = decant::LevelFileFormat::ReadSlots(decant::LevelFileFormat::Write(*slots), &again);
+    const auto reread = decant::LevelFileFormat::ReadSlots(decant::LevelFileFormat::Write(*slots));
     if (!reread || *reread != *slots) Broken("written slots do not read back");
     return 0;
 }

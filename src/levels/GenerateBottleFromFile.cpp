@@ -54,11 +54,10 @@ BottlesData GenerateBottleFromFile::GetBottlesData(int targetLevelIndex) const {
 
 std::optional<BottlesData> GenerateBottleFromFile::TextDataToBottlesData(std::string_view data,
                                                                          std::string_view source) const {
-    std::string error;
     std::vector<std::size_t> nonIntegers;
-    const std::optional<std::vector<int>> slots = LevelFileFormat::ReadSlots(data, &error, &nonIntegers);
+    const engine::Result<std::vector<int>> slots = LevelFileFormat::ReadSlots(data, &nonIntegers);
     if (!slots) {
-        engine::Log::Error(source, "Level file {0} is not a level: {1}", source, error);
+        engine::Log::Error(source, "Level file {0} is not a level: {1}", source, slots.Error().message);
         return std::nullopt;
     }
     for (const std::size_t position : nonIntegers) {
@@ -87,12 +86,10 @@ void GenerateBottleFromFile::ShowMaxColorCount() const {
     int maxColor = 0;
     for (const LevelFile& file : levelDataFiles) {
         const std::optional<std::string> text = file.ReadText();
-        std::string error;
-        const std::optional<std::vector<int>> slots =
-            text ? LevelFileFormat::ReadSlots(*text, &error) : std::nullopt;
+        const engine::Result<std::vector<int>> slots =
+            text ? LevelFileFormat::ReadSlots(*text) : engine::Error{"it cannot be read"};
         if (!slots) {
-            engine::Log::Error(file.name, "Level file {0} is left out: {1}", file.name,
-                               text ? error : std::string("it cannot be read"));
+            engine::Log::Error(file.name, "Level file {0} is left out: {1}", file.name, slots.Error().message);
             continue;
         }
         maxColor = std::max(maxColor, *std::ranges::max_element(*slots));

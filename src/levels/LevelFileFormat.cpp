@@ -5,16 +5,12 @@
 #include <fmt/format.h>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace decant {
 namespace {
 
 using Node = nlohmann::ordered_json;
-
-void SetError(std::string* error, std::string text) {
-    if (error != nullptr)
-        *error = std::move(text);
-}
 
 // A whole number inside int's range, however it was written (7, 7.0); nothing for anything else.
 std::optional<int> WholeInt(const Node& node) {
@@ -43,33 +39,24 @@ std::optional<int> WholeInt(const Node& node) {
 
 } // namespace
 
-std::optional<std::vector<int>> LevelFileFormat::ReadSlots(std::string_view text, std::string* error,
-                                                           std::vector<std::size_t>* nonIntegerSlots) {
+engine::Result<std::vector<int>> LevelFileFormat::ReadSlots(std::string_view text,
+                                                            std::vector<std::size_t>* nonIntegerSlots) {
     Node root;
     try {
         // The parser skips a leading byte order mark and refuses trailing text.
         root = Node::parse(text.begin(), text.end());
     } catch (const Node::exception& e) {
-        SetError(error, fmt::format("not valid JSON ({0})", e.what()));
-        return std::nullopt;
+        return engine::Error{fmt::format("not valid JSON ({0})", e.what())};
     }
-    if (!root.is_array() && !root.is_object()) {
-        SetError(error, "the root is neither an array nor an object");
-        return std::nullopt;
-    }
-    if (root.empty()) {
-        SetError(error, "the root holds no element");
-        return std::nullopt;
-    }
+    if (!root.is_array() && !root.is_object())
+        return engine::Error{"the root is neither an array nor an object"};
+    if (root.empty())
+        return engine::Error{"the root holds no element"};
     const Node& first = root.is_array() ? root.front() : root.begin().value();
-    if (!first.is_array()) {
-        SetError(error, "the first element of the root is not an array");
-        return std::nullopt;
-    }
-    if (first.empty()) {
-        SetError(error, "the slot array holds no bottle");
-        return std::nullopt;
-    }
+    if (!first.is_array())
+        return engine::Error{"the first element of the root is not an array"};
+    if (first.empty())
+        return engine::Error{"the slot array holds no bottle"};
     std::vector<int> slots;
     slots.reserve(first.size());
     for (const Node& element : first) {

@@ -5,8 +5,8 @@
 // bottle, top slot first, 0 for an empty slot and n >= 1 for colour n.
 //
 // Rules callers rely on:
-// - ReadSlots() refuses, giving nothing and the reason in *error: text that is not JSON, a root
-//   that is not a container or holds nothing, a first element that is not an array, and an array
+// - ReadSlots() refuses, with an error that gives the reason: text that is not JSON, a root that
+//   is not a container or holds nothing, a first element that is not an array, and an array
 //   without a single slot. Never throws.
 // - An element that is not a whole number within int range (text, true, null, 1.5, a nested array)
 //   reads as 0, an empty slot; its position is added to *nonIntegerSlots so the caller can warn.
@@ -18,9 +18,10 @@
 // - Write() gives an object whose first member is "slots"; ReadSlots(Write(slots)) is slots for any
 //   non-empty slots.
 
+#include "engine/core/Result.h"
+
 #include <cstddef>
 #include <nlohmann/json_fwd.hpp>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,8 +43,8 @@ public:
     using Layer = std::pair<int, int>;
     using Layers = std::vector<Layer>;
 
-    static std::optional<std::vector<int>> ReadSlots(std::string_view text, std::string* error,
-                                                     std::vector<std::size_t>* nonIntegerSlots = nullptr);
+    static engine::Result<std::vector<int>> ReadSlots(std::string_view text,
+                                                      std::vector<std::size_t>* nonIntegerSlots = nullptr);
 
     // Bottles for that many slots: a started group of MaxColorInBottle is a bottle.
     static int BottleCount(std::size_t slotCount);

@@ -27,11 +27,9 @@ TEST(LevelFileFormatTest, ReadsOnlyTheFirstElementOfTheRoot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string error;
-        const auto slots = LevelFileFormat::ReadSlots(c.text, &error);
-        ASSERT_TRUE(slots.has_value()) << error;
+        const auto slots = LevelFileFormat::ReadSlots(c.text);
+        ASSERT_TRUE(slots.Ok()) << slots.Error().message;
         EXPECT_EQ(*slots, c.slots);
-        EXPECT_TRUE(error.empty());
     }
 }
 
@@ -55,19 +53,17 @@ TEST(LevelFileFormatTest, RefusesFilesWithoutASlotArrayAndSaysWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::string error;
-        EXPECT_FALSE(LevelFileFormat::ReadSlots(c.text, &error).has_value());
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        const auto slots = LevelFileFormat::ReadSlots(c.text);
+        ASSERT_FALSE(slots.Ok());
+        EXPECT_NE(slots.Error().message.find(c.reason), std::string::npos) << slots.Error().message;
     }
-    // The reason is optional.
-    EXPECT_FALSE(LevelFileFormat::ReadSlots("nope", nullptr).has_value());
 }
 
 TEST(LevelFileFormatTest, ElementsThatAreNotWholeNumbersReadAsEmptySlotsAndAreReported) {
     std::vector<std::size_t> odd;
-    const auto slots = LevelFileFormat::ReadSlots(
-        R"([[1, "2", 1.5, null, true, [3], {"a": 1}, 3000000000, 4]])", nullptr, &odd);
-    ASSERT_TRUE(slots.has_value());
+    const auto slots =
+        LevelFileFormat::ReadSlots(R"([[1, "2", 1.5, null, true, [3], {"a": 1}, 3000000000, 4]])", &odd);
+    ASSERT_TRUE(slots.Ok());
     EXPECT_EQ(*slots, (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 4}));
     EXPECT_EQ(odd, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6, 7}));
 }
@@ -133,9 +129,8 @@ TEST(LevelFileFormatTest, WrittenFilesPutTheSlotsFirstAndReadBack) {
                     "    \"bottles\": 3,\n"
                     "    \"solution\": [[0,1],[1,2]]\n"
                     "}\n");
-    std::string error;
-    EXPECT_EQ(LevelFileFormat::ReadSlots(text, &error), slots) << error;
-    EXPECT_EQ(LevelFileFormat::ReadSlots(LevelFileFormat::Write(slots), &error), slots) << error;
+    EXPECT_EQ(LevelFileFormat::ReadSlots(text).ValueOr(std::vector<int>{}), slots);
+    EXPECT_EQ(LevelFileFormat::ReadSlots(LevelFileFormat::Write(slots)).ValueOr(std::vector<int>{}), slots);
 
     const auto parsed = nlohmann::ordered_json::parse(text);
     EXPECT_EQ(parsed.size(), 3u);

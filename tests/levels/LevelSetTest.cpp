@@ -52,10 +52,9 @@ const std::vector<ShippedLevel>& Levels() {
         std::vector<ShippedLevel> read;
         for (const fs::path& path : paths) {
             const std::string text = ReadText(path);
-            std::string error;
-            const auto slots = LevelFileFormat::ReadSlots(text, &error);
-            EXPECT_TRUE(slots.has_value()) << path << ": " << error;
-            read.push_back({path.filename().string(), slots.value_or(std::vector<int>{}),
+            const auto slots = LevelFileFormat::ReadSlots(text);
+            EXPECT_TRUE(slots.Ok()) << path << ": " << slots.Error().message;
+            read.push_back({path.filename().string(), slots.ValueOr(std::vector<int>{}),
                             nlohmann::ordered_json::parse(text, nullptr, false)});
         }
         return read;

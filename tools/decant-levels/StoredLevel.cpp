@@ -40,12 +40,12 @@ std::optional<std::vector<solver::Move>> SolutionMember(const Json& root) {
 
 } // namespace
 
-std::optional<StoredLevel> StoredLevel::Parse(const std::string& text, std::string* error) {
+engine::Result<StoredLevel> StoredLevel::Parse(const std::string& text) {
     StoredLevel level;
-    auto slots = LevelFileFormat::ReadSlots(text, error, &level.nonIntegerSlots);
+    engine::Result<std::vector<int>> slots = LevelFileFormat::ReadSlots(text, &level.nonIntegerSlots);
     if (!slots)
-        return std::nullopt;
-    level.slots = std::move(*slots);
+        return slots.Error();
+    level.slots = std::move(slots).Value();
     // ReadSlots accepted the text, so it is JSON; only objects carry the tools' members.
     const Json root = Json::parse(text, nullptr, false);
     if (!root.is_object())
@@ -59,16 +59,13 @@ std::optional<StoredLevel> StoredLevel::Parse(const std::string& text, std::stri
     return level;
 }
 
-std::optional<StoredLevel> StoredLevel::Load(const std::filesystem::path& path, std::string* error) {
+engine::Result<StoredLevel> StoredLevel::Load(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        if (error != nullptr)
-            *error = "cannot open it";
-        return std::nullopt;
-    }
+    if (!file)
+        return engine::Error{"cannot open it"};
     std::ostringstream text;
     text << file.rdbuf();
-    return Parse(text.str(), error);
+    return Parse(text.str());
 }
 
 std::string StoredLevel::Write(const std::vector<int>& slots, const std::vector<solver::Move>& solution,

@@ -3,6 +3,7 @@
 // after them that only the tools use (the shortest solution and the measures of the set's
 // generator). Reading never throws; a member that is missing or of the wrong type stays empty.
 
+#include "engine/core/Result.h"
 #include "levels/solver/Solver.h"
 
 #include <filesystem>
@@ -25,8 +26,10 @@ struct StoredLevel {
     // Every level file has a fill line of 100 (four quarters of 25).
     static constexpr int kFullWeight = 100;
 
-    static std::optional<StoredLevel> Parse(const std::string& text, std::string* error);
-    static std::optional<StoredLevel> Load(const std::filesystem::path& path, std::string* error);
+    // An error giving the reason when the text is not a level file (see LevelFileFormat).
+    static engine::Result<StoredLevel> Parse(const std::string& text);
+    // As Parse, or the error "cannot open it".
+    static engine::Result<StoredLevel> Load(const std::filesystem::path& path);
 
     // The file's text: {"slots": [...], "bottles", "colors", "moves", "solution", "difficulty",
     // "branching", "deadEnds"}; measures are rounded to three decimals so the text is the same on

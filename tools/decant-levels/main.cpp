@@ -302,10 +302,10 @@ int Solve(const std::vector<std::string>& argv) {
         options.maxStates = *states;
     }
     const std::string& file = args->positional[0];
-    std::string error;
-    const auto level = StoredLevel::Load(file, &error);
+    const auto level = StoredLevel::Load(file);
     if (!level) {
-        std::fprintf(stderr, "decant-levels: %s: not a level file: %s\n", file.c_str(), error.c_str());
+        std::fprintf(stderr, "decant-levels: %s: not a level file: %s\n", file.c_str(),
+                     level.Error().message.c_str());
         return kProblem;
     }
     std::printf("%s: %d bottles, %d colours\n", file.c_str(), StoredLevel::BottleCount(level->slots),
@@ -403,10 +403,9 @@ int Check(const std::vector<std::string>& argv) {
     std::vector<Report> reports(files.size());
     ParallelFor(static_cast<int>(files.size()), *jobs, [&](int i) {
         Report& report = reports[static_cast<std::size_t>(i)];
-        std::string error;
-        const auto level = StoredLevel::Load(files[static_cast<std::size_t>(i)], &error);
+        const auto level = StoredLevel::Load(files[static_cast<std::size_t>(i)]);
         if (!level) {
-            report.problems.push_back("not a level file: " + error);
+            report.problems.push_back("not a level file: " + level.Error().message);
             return;
         }
         report.problems = FormProblems(*level);
@@ -492,9 +491,11 @@ int Stats(const std::vector<std::string>& argv) {
     std::vector<Row> rows(files.size());
     ParallelFor(static_cast<int>(files.size()), *jobs, [&](int i) {
         Row& row = rows[static_cast<std::size_t>(i)];
-        const auto level = StoredLevel::Load(files[static_cast<std::size_t>(i)], &row.error);
-        if (!level)
+        const auto level = StoredLevel::Load(files[static_cast<std::size_t>(i)]);
+        if (!level) {
+            row.error = level.Error().message;
             return;
+        }
         row.read = true;
         row.bottles = StoredLevel::BottleCount(level->slots);
         row.colours = StoredLevel::ColorCount(level->slots);

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <numeric>
+#include <string>
 
 namespace decant::solver {
 
@@ -23,33 +24,21 @@ std::uint64_t Mix(std::uint64_t x) {
     return x;
 }
 
-bool Fail(std::string* error, std::string text) {
-    if (error != nullptr)
-        *error = std::move(text);
-    return false;
-}
-
 } // namespace
 
-std::optional<BoardModel> BoardModel::ForPuzzle(const Puzzle& puzzle, std::string* error) {
-    if (puzzle.capacity <= 0) {
-        Fail(error, "capacity must be positive");
-        return std::nullopt;
-    }
-    if (puzzle.bottles.size() > static_cast<std::size_t>(kMaxBottles)) {
-        Fail(error, "more than " + std::to_string(kMaxBottles) + " bottles");
-        return std::nullopt;
-    }
+engine::Result<BoardModel> BoardModel::ForPuzzle(const Puzzle& puzzle) {
+    if (puzzle.capacity <= 0)
+        return engine::Error{"capacity must be positive"};
+    if (puzzle.bottles.size() > static_cast<std::size_t>(kMaxBottles))
+        return engine::Error{"more than " + std::to_string(kMaxBottles) + " bottles"};
     BoardModel model;
     int unit = puzzle.capacity;
     long long largest = 0;
     for (const auto& bottle : puzzle.bottles) {
         long long liquid = 0;
         for (const Layer& layer : bottle) {
-            if (layer.color < 1 || layer.weight <= 0) {
-                Fail(error, "a layer needs a colour >= 1 and a positive weight");
-                return std::nullopt;
-            }
+            if (layer.color < 1 || layer.weight <= 0)
+                return engine::Error{"a layer needs a colour >= 1 and a positive weight"};
             unit = std::gcd(unit, layer.weight);
             liquid += layer.weight;
             if (std::find(model._colors.begin(), model._colors.end(), layer.color) == model._colors.end())
@@ -57,15 +46,11 @@ std::optional<BoardModel> BoardModel::ForPuzzle(const Puzzle& puzzle, std::strin
         }
         largest = std::max(largest, liquid);
     }
-    if (model._colors.size() > static_cast<std::size_t>(kMaxColors)) {
-        Fail(error, "more than " + std::to_string(kMaxColors) + " colours");
-        return std::nullopt;
-    }
+    if (model._colors.size() > static_cast<std::size_t>(kMaxColors))
+        return engine::Error{"more than " + std::to_string(kMaxColors) + " colours"};
     const long long slots = std::max<long long>(puzzle.capacity / unit, largest / unit);
-    if (slots > 255 || static_cast<std::size_t>(slots) * puzzle.bottles.size() > kMaxStateSize) {
-        Fail(error, "too many units of liquid for the compact form");
-        return std::nullopt;
-    }
+    if (slots > 255 || static_cast<std::size_t>(slots) * puzzle.bottles.size() > kMaxStateSize)
+        return engine::Error{"too many units of liquid for the compact form"};
     model._bottles = static_cast<int>(puzzle.bottles.size());
     model._slots = static_cast<int>(slots);
     model._unit = unit;

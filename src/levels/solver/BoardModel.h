@@ -15,12 +15,11 @@
 // - Not thread-safe: LegalMoves and Canonicalize use scratch space of their own. One model per
 //   search.
 
+#include "engine/core/Result.h"
 #include "levels/solver/Solver.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <vector>
 
 namespace decant::solver {
@@ -33,8 +32,8 @@ public:
     static constexpr int kMaxBottles = 255;
     static constexpr std::size_t kMaxStateSize = 4096;
 
-    // nullopt, with the reason in error, when the puzzle is malformed or out of the model's range.
-    static std::optional<BoardModel> ForPuzzle(const Puzzle& puzzle, std::string* error = nullptr);
+    // An error giving the reason when the puzzle is malformed or out of the model's range.
+    static engine::Result<BoardModel> ForPuzzle(const Puzzle& puzzle);
 
     int BottleCount() const { return _bottles; }
     int SlotCount() const { return _slots; }

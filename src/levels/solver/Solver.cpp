@@ -128,10 +128,9 @@ std::vector<Move> Replay(const BoardModel& model, const StateSet& states, const 
 
 Result Solve(const Puzzle& puzzle, const Options& options) {
     Result result;
-    std::string error;
-    const std::optional<BoardModel> made = BoardModel::ForPuzzle(puzzle, &error);
+    const engine::Result<BoardModel> made = BoardModel::ForPuzzle(puzzle);
     if (!made) {
-        engine::Log::Warning("Solver", "Cannot solve this puzzle: {0}", error);
+        engine::Log::Warning("Solver", "Cannot solve this puzzle: {0}", made.Error().message);
         return result;
     }
     const BoardModel& model = *made;

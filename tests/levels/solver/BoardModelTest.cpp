@@ -41,7 +41,7 @@ Puzzle RandomBoard(std::mt19937& random, int bottles, int colors, int step) {
 
 std::vector<std::uint8_t> CanonicalOf(const Puzzle& puzzle) {
     const auto model = BoardModel::ForPuzzle(puzzle);
-    EXPECT_TRUE(model.has_value());
+    EXPECT_TRUE(model.Ok());
     const std::vector<std::uint8_t> state = model->Encode(puzzle);
     std::vector<std::uint8_t> canonical(state.size());
     model->Canonicalize(state.data(), canonical.data());
@@ -86,7 +86,7 @@ TEST(BoardModelTest, PlaysLikeThePublicRules) {
             Puzzle puzzle = RandomBoard(random, c.bottles, c.colors, c.step);
             SCOPED_TRACE(Text(puzzle));
             const auto model = BoardModel::ForPuzzle(puzzle);
-            ASSERT_TRUE(model.has_value());
+            ASSERT_TRUE(model.Ok());
             std::vector<std::uint8_t> state = model->Encode(puzzle);
             std::vector<std::uint8_t> next(state.size());
             std::vector<Move> moves;
@@ -109,18 +109,20 @@ TEST(BoardModelTest, PlaysLikeThePublicRules) {
 }
 
 TEST(BoardModelTest, RefusesWhatItCannotHold) {
-    std::string error;
-    EXPECT_FALSE(BoardModel::ForPuzzle(Puzzle{100, std::vector<std::vector<Layer>>(256)}, &error));
-    EXPECT_NE(error.find("bottles"), std::string::npos);
+    const auto tooManyBottles = BoardModel::ForPuzzle(Puzzle{100, std::vector<std::vector<Layer>>(256)});
+    ASSERT_FALSE(tooManyBottles);
+    EXPECT_NE(tooManyBottles.Error().message.find("bottles"), std::string::npos);
     Puzzle manyColors{100 * 128, {}};
     for (int c = 1; c <= 128; ++c)
         manyColors.bottles.push_back({{c, 100}});
-    EXPECT_FALSE(BoardModel::ForPuzzle(manyColors, &error));
-    EXPECT_NE(error.find("colours"), std::string::npos);
+    const auto tooManyColours = BoardModel::ForPuzzle(manyColors);
+    ASSERT_FALSE(tooManyColours);
+    EXPECT_NE(tooManyColours.Error().message.find("colours"), std::string::npos);
     // 1 unit of 1000 with many bottles: too many bytes per state.
     Puzzle fine{1000, std::vector<std::vector<Layer>>(10, {{1, 1}, {2, 10}})};
-    EXPECT_FALSE(BoardModel::ForPuzzle(fine, &error));
-    EXPECT_NE(error.find("units"), std::string::npos);
+    const auto tooManyUnits = BoardModel::ForPuzzle(fine);
+    ASSERT_FALSE(tooManyUnits);
+    EXPECT_NE(tooManyUnits.Error().message.find("units"), std::string::npos);
 }
 
 TEST(BoardModelTest, TheCanonicalFormIgnoresBottleOrderAndColourNames) {
@@ -165,7 +167,7 @@ TEST(BoardModelTest, TheCanonicalFormIsTheSameBoardRelabelled) {
         const Puzzle puzzle = RandomBoard(random, 8, 5, 25);
         SCOPED_TRACE(Text(puzzle));
         const auto model = BoardModel::ForPuzzle(puzzle);
-        ASSERT_TRUE(model.has_value());
+        ASSERT_TRUE(model.Ok());
         const std::vector<std::uint8_t> state = model->Encode(puzzle);
         std::vector<std::uint8_t> canonical(state.size());
         std::vector<int> order;

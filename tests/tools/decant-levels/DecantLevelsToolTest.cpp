@@ -166,7 +166,7 @@ TEST_F(DecantLevelsTool, AGeneratedSetPassesCheckAndStats) {
 TEST_F(DecantLevelsTool, SolvePrintsAShortestSolution) {
     ASSERT_EQ(_result->exitCode, 0) << _result->err;
     const fs::path file = Set() / "level-0007.json";
-    const auto stored = StoredLevel::Load(file, nullptr);
+    const auto stored = StoredLevel::Load(file);
     ASSERT_TRUE(stored && stored->solution);
     const ProgramResult solve = Tool({"solve", file.string()});
     ASSERT_EQ(solve.exitCode, 0) << solve.err;
@@ -191,7 +191,7 @@ TEST_F(DecantLevelsTool, CheckReportsEachBrokenFile) {
     ASSERT_EQ(_result->exitCode, 0) << _result->err;
     TempDir broken;
     const std::string good = ReadText(Set() / "level-0011.json");
-    const auto level = StoredLevel::Parse(good, nullptr);
+    const auto level = StoredLevel::Parse(good);
     ASSERT_TRUE(level && level->solution && level->solution->size() > 1);
 
     // The same puzzle with its colours renamed and its bottles in reverse order.
