@@ -77,7 +77,12 @@ GlTarget& Target() {
         settings.title = "bench_frame";
         settings.hidden = true;
         settings.vsync = false;
-        made->window = engine::Window::Create(settings, &made->error);
+        auto window = engine::Window::Create(settings);
+        if (window) {
+            made->window = std::move(window).Value();
+        } else {
+            made->error = window.Error().message;
+        }
         return made;
     }();
     return *target;

@@ -14,6 +14,8 @@
 #include "game/GameData.h"
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 #include <variant>
 
 #ifndef DECANT_DEFAULT_ASSETS_DIR
@@ -75,12 +77,12 @@ int main(int argc, char** argv) {
     }
     runtimeOptions.assetsDirectory = options.assetsDir ? *options.assetsDir : DECANT_DEFAULT_ASSETS_DIR;
 
-    std::string error;
-    auto runtime = engine::Runtime::Create(runtimeOptions, &error);
-    if (!runtime) {
-        std::fprintf(stderr, "decant: %s\n", error.c_str());
+    auto created = engine::Runtime::Create(runtimeOptions);
+    if (!created) {
+        std::fprintf(stderr, "decant: %s\n", created.Error().message.c_str());
         return 1;
     }
+    const std::unique_ptr<engine::Runtime> runtime = std::move(created).Value();
     const decant::GameData gameData = decant::GameData::Setup(runtime->Assets(), runtime->GetScene());
     decant::Game* game = decant::Game::Build(runtime->GetScene(), runtime->Assets(), &runtime->GetInput(),
                                              runtimeOptions.assetsDirectory, gameData.Storage());

@@ -39,9 +39,9 @@ int EffectiveFrameRate(const Application& app) {
 
 Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)) {}
 
-std::unique_ptr<Runtime> Runtime::Create(const RuntimeOptions& options, std::string* error) {
+Result<std::unique_ptr<Runtime>> Runtime::Create(const RuntimeOptions& options) {
     std::unique_ptr<Runtime> runtime(new Runtime(options));
-    if (!runtime->Init(error)) return nullptr;
+    if (auto made = runtime->Init(); !made) return made.Error();
     return runtime;
 }
 
@@ -58,7 +58,7 @@ Runtime::~Runtime() {
     std::signal(SIGTERM, SIG_DFL);
 }
 
-bool Runtime::Init(std::string* error) {
+Result<void> Runtime::Init() {
     _shaders = std::make_unique<ShaderLibrary>(_options.assetsDirectory);
     const bool needsGl = !_options.headless || _options.screenshot.has_value();
     if (needsGl) {
@@ -70,15 +70,13 @@ bool Runtime::Init(std::string* error) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
             settings.hidden = true;
         }
-        std::string reason;
-        _window = Window::Create(settings, &reason);
-        _requestedVSync = settings.vsync;
-        if (!_window) {
-            const std::string message = "cannot open the game window (" + reason +
-                                        "); is a display available? Try --headless to run without one";
-            if (error) *error = message;
-            return false;
+        auto window = Window::Create(settings);
+        if (!window) {
+            return Error{"cannot open the game window (" + window.Error().message +
+                         "); is a display available? Try --headless to run without one"};
         }
+        _window = std::move(window).Value();
+        _requestedVSync = settings.vsync;
         _backend = std::make_unique<GlesRenderBackend>(*_window, *_shaders);
         const ScreenSize size = _window->Size();
         _translator = std::make_unique<SdlEventTranslator>(
@@ -99,7 +97,7 @@ bool Runtime::Init(std::string* error) {
     gSignalled.store(false);
     std::signal(SIGINT, OnQuitSignal);
     std::signal(SIGTERM, OnQuitSignal);
-    return true;
+    return {};
 }
 
 void Runtime::SampleInput(Scene&) { _input.BeginFrame(); }

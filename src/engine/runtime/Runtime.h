@@ -22,6 +22,7 @@
 
 #include "engine/core/AssetRegistry.h"
 #include "engine/core/Event.h"
+#include "engine/core/Result.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 
@@ -51,8 +52,8 @@ class Runtime : private FrameHooks {
 public:
     static constexpr int kFallbackFrameRate = 60;
 
-    // Logs why and returns nullptr when the window or the renderer cannot be made.
-    static std::unique_ptr<Runtime> Create(const RuntimeOptions& options, std::string* error = nullptr);
+    // An error saying why when the window or the renderer cannot be made; the caller reports it.
+    static Result<std::unique_ptr<Runtime>> Create(const RuntimeOptions& options);
     ~Runtime() override;
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
@@ -82,7 +83,7 @@ public:
 
 private:
     explicit Runtime(RuntimeOptions options);
-    bool Init(std::string* error);
+    Result<void> Init();
 
     void SampleInput(Scene& scene) override;
     void Render(Scene& scene) override;

@@ -25,11 +25,13 @@ SharedWindow& Shared() {
         settings.size = kTestWindowSize;
         settings.hidden = true;
         settings.vsync = false;
-        made->window = engine::Window::Create(settings, &made->error).release();
-        if (!made->window) {
+        auto window = engine::Window::Create(settings);
+        if (window) {
+            made->window = std::move(window).Value().release();
+        } else {
             const char* driver = std::getenv("SDL_VIDEODRIVER");
             made->error = "No OpenGL ES 3.0 context for the GL tests (SDL_VIDEODRIVER=" +
-                          std::string(driver ? driver : "unset") + "): " + made->error;
+                          std::string(driver ? driver : "unset") + "): " + window.Error().message;
         }
         return made;
     }();

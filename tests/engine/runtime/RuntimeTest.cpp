@@ -1,9 +1,11 @@
 #include "engine/runtime/Runtime.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/render/null/NullRenderBackend.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,7 +24,12 @@ protected:
         options.headless = true;
         options.frames = frames;
         options.assetsDirectory = DECANT_SOURCE_DIR "/assets";
-        return Runtime::Create(options);
+        auto runtime = Runtime::Create(options);
+        if (!runtime) {
+            ADD_FAILURE() << runtime.Error().message;
+            return nullptr;
+        }
+        return std::move(runtime).Value();
     }
 };
 
@@ -83,13 +90,30 @@ TEST_F(RuntimeTest, WindowedRuntimeDrawsWithOpenGl) {
     RuntimeOptions options;
     options.frames = 2;
     options.assetsDirectory = DECANT_SOURCE_DIR "/assets";
-    std::string error;
-    auto runtime = Runtime::Create(options, &error);
-    ASSERT_NE(runtime, nullptr) << error;
+    auto created = Runtime::Create(options);
+    ASSERT_TRUE(created.Ok()) << created.Error().message;
+    const auto runtime = std::move(created).Value();
     ASSERT_NE(runtime->GetWindow(), nullptr);
     EXPECT_EQ(dynamic_cast<NullRenderBackend*>(&runtime->Backend()), nullptr);
     EXPECT_EQ(runtime->Run(), 0);
     EXPECT_EQ(runtime->FramesRun(), 2);
+}
+
+// Without a display the window's reason comes back in the error, with the way out, and nothing is
+// logged on the way: the program that asked decides how to report it.
+TEST_F(RuntimeTest, NoWindowIsAnErrorThatSaysWhyAndLogsNothing) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "no-such-video-driver", SDL_HINT_OVERRIDE);
+    CapturingLogSink log;
+    RuntimeOptions options;
+    options.frames = 1;
+    options.assetsDirectory = DECANT_SOURCE_DIR "/assets";
+    const auto created = Runtime::Create(options);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    ASSERT_FALSE(created.Ok());
+    const std::string& message = created.Error().message;
+    EXPECT_TRUE(message.starts_with("cannot open the game window (Cannot start SDL video: ")) << message;
+    EXPECT_TRUE(message.ends_with("); is a display available? Try --headless to run without one")) << message;
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 } // namespace

@@ -56,13 +56,6 @@ ScreenSize FitToDisplay(ScreenSize wanted) {
             std::max(1, static_cast<int>(std::lround(wanted.height * scale)))};
 }
 
-std::unique_ptr<Window> Fail(std::string reason, std::string* error) {
-    Log::Error("Window", "{0}", reason);
-    if (error)
-        *error = std::move(reason);
-    return nullptr;
-}
-
 const char* GlString(GLenum name) {
     const auto* text = reinterpret_cast<const char*>(glGetString(name));
     return text ? text : "?";
@@ -70,9 +63,9 @@ const char* GlString(GLenum name) {
 
 } // namespace
 
-std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string* error) {
+Result<std::unique_ptr<Window>> Window::Create(const WindowSettings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return Fail(std::string("Cannot start SDL video: ") + SDL_GetError(), error);
+        return Error{std::string("Cannot start SDL video: ") + SDL_GetError()};
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string driverName = driver ? driver : "none";
@@ -98,7 +91,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     if (!window) {
         std::string reason = "Cannot create a window (video driver '" + driverName + "'): " + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return Fail(std::move(reason), error);
+        return Error{std::move(reason)};
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
@@ -106,7 +99,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
             "Cannot create an OpenGL ES 3.0 context (video driver '" + driverName + "'): " + SDL_GetError();
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return Fail(std::move(reason), error);
+        return Error{std::move(reason)};
     }
     SDL_GL_MakeCurrent(window, context);
     PinGlDriver();
@@ -117,7 +110,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
         SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return Fail(std::move(reason), error);
+        return Error{std::move(reason)};
     }
 
     std::unique_ptr<Window> result(new Window(window, context, settings.designSize));

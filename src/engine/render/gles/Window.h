@@ -8,6 +8,7 @@
 // use it on the main thread; destroy every GlesRenderBackend on it first.
 
 #include "engine/core/Math.h"
+#include "engine/core/Result.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/ScreenSize.h"
 
@@ -34,9 +35,9 @@ struct WindowSettings {
 
 class Window {
 public:
-    // Starts SDL's video subsystem if needed. On failure logs the reason, stores it in *error when
-    // given, and returns nullptr.
-    static std::unique_ptr<Window> Create(const WindowSettings& settings, std::string* error = nullptr);
+    // Starts SDL's video subsystem if needed. On failure gives the reason and leaves nothing of SDL's
+    // video running; the caller decides whether to log it.
+    static Result<std::unique_ptr<Window>> Create(const WindowSettings& settings);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
