@@ -17,13 +17,13 @@ std::optional<T> ParseNumber(std::string_view text) {
 
 } // namespace
 
-std::variant<CommandLineOptions, CommandLineError> CommandLine::Parse(int argc, const char* const* argv) {
+engine::Result<CommandLineOptions> CommandLine::Parse(int argc, const char* const* argv) {
     std::vector<std::string_view> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     return Parse(args);
 }
 
-std::variant<CommandLineOptions, CommandLineError> CommandLine::Parse(const std::vector<std::string_view>& args) {
+engine::Result<CommandLineOptions> CommandLine::Parse(const std::vector<std::string_view>& args) {
     CommandLineOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -35,67 +35,70 @@ std::variant<CommandLineOptions, CommandLineError> CommandLine::Parse(const std:
                 arg = arg.substr(0, eq);
             }
         }
-        auto takeValue = [&](std::string_view what) -> std::variant<std::string_view, CommandLineError> {
+        auto takeValue = [&](std::string_view what) -> engine::Result<std::string_view> {
             if (inlineValue) return *inlineValue;
-            if (i + 1 >= args.size()) return CommandLineError{fmt::format("{} needs {}", arg, what)};
+            if (i + 1 >= args.size()) return engine::Error{fmt::format("{} needs {}", arg, what)};
             return args[++i];
         };
-        auto flag = [&](bool& target) -> std::optional<CommandLineError> {
-            if (inlineValue) return CommandLineError{fmt::format("{} takes no value", arg)};
+        auto flag = [&](bool& target) -> engine::Result<void> {
+            if (inlineValue) return engine::Error{fmt::format("{} takes no value", arg)};
             target = true;
-            return std::nullopt;
+            return {};
         };
 
-        std::optional<CommandLineError> error;
+        engine::Result<void> flagged;
         if (arg == "--help" || arg == "-h") {
-            error = flag(options.help);
+            flagged = flag(options.help);
         } else if (arg == "--version") {
-            error = flag(options.version);
+            flagged = flag(options.version);
         } else if (arg == "--headless") {
-            error = flag(options.headless);
+            flagged = flag(options.headless);
         } else if (arg == "--autoplay") {
-            error = flag(options.autoplay);
+            flagged = flag(options.autoplay);
         } else if (arg == "--data-dir" || arg == "--assets" || arg == "--screenshot") {
             auto value = takeValue(arg == "--screenshot" ? "a file name" : "a folder");
-            if (auto* e = std::get_if<CommandLineError>(&value)) return *e;
-            const auto text = std::get<std::string_view>(value);
-            if (text.empty()) return CommandLineError{fmt::format("{} needs a non-empty value", arg)};
+            if (!value) return value.Error();
+            const std::string_view text = *value;
+            if (text.empty()) return engine::Error{fmt::format("{} needs a non-empty value", arg)};
             auto& target = arg == "--data-dir" ? options.dataDir
                            : arg == "--assets" ? options.assetsDir
                                                : options.screenshot;
             target = std::string(text);
         } else if (arg == "--frames") {
             auto value = takeValue("a number of frames");
-            if (auto* e = std::get_if<CommandLineError>(&value)) return *e;
-            const auto text = std::get<std::string_view>(value);
+            if (!value) return value.Error();
+            const std::string_view text = *value;
             const auto frames = ParseNumber<std::int64_t>(text);
             if (!frames || *frames < 1) {
-                return CommandLineError{fmt::format("--frames needs a whole number of at least 1, not \"{}\"", text)};
+                return engine::Error{
+                    fmt::format("--frames needs a whole number of at least 1, not \"{}\"", text)};
             }
             options.frames = *frames;
         } else if (arg == "--seed") {
             auto value = takeValue("a number");
-            if (auto* e = std::get_if<CommandLineError>(&value)) return *e;
-            const auto text = std::get<std::string_view>(value);
+            if (!value) return value.Error();
+            const std::string_view text = *value;
             const auto seed = ParseNumber<std::uint64_t>(text);
-            if (!seed) return CommandLineError{fmt::format("--seed needs a whole number from 0 up, not \"{}\"", text)};
+            if (!seed)
+                return engine::Error{fmt::format("--seed needs a whole number from 0 up, not \"{}\"", text)};
             options.seed = *seed;
         } else if (arg == "--level") {
             auto value = takeValue("a level number");
-            if (auto* e = std::get_if<CommandLineError>(&value)) return *e;
-            const auto text = std::get<std::string_view>(value);
+            if (!value) return value.Error();
+            const std::string_view text = *value;
             const auto level = ParseNumber<int>(text);
             if (!level || *level < 1) {
-                return CommandLineError{fmt::format("--level needs a whole number of at least 1, not \"{}\"", text)};
+                return engine::Error{
+                    fmt::format("--level needs a whole number of at least 1, not \"{}\"", text)};
             }
             options.level = *level;
         } else {
-            return CommandLineError{fmt::format("unknown argument \"{}\"", args[i])};
+            return engine::Error{fmt::format("unknown argument \"{}\"", args[i])};
         }
-        if (error) return *error;
+        if (!flagged) return flagged.Error();
     }
     if (options.screenshot && !options.frames) {
-        return CommandLineError{"--screenshot needs --frames N (the picture is taken after the last frame)"};
+        return engine::Error{"--screenshot needs --frames N (the picture is taken after the last frame)"};
     }
     return options;
 }

@@ -1,12 +1,13 @@
 #pragma once
-// The program's command line. Parse() never exits or prints: it returns the options or a message
-// saying what is wrong, and main() decides (usage errors exit with code 2).
+// The program's command line. Parse() never exits or prints: it returns the options or an error
+// whose message says what is wrong, and main() decides (usage errors exit with code 2).
+
+#include "engine/core/Result.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace decant {
@@ -24,14 +25,10 @@ struct CommandLineOptions {
     std::optional<int> level;  // 1 is the first level
 };
 
-struct CommandLineError {
-    std::string message;
-};
-
 class CommandLine {
 public:
-    static std::variant<CommandLineOptions, CommandLineError> Parse(const std::vector<std::string_view>& args);
-    static std::variant<CommandLineOptions, CommandLineError> Parse(int argc, const char* const* argv);
+    static engine::Result<CommandLineOptions> Parse(const std::vector<std::string_view>& args);
+    static engine::Result<CommandLineOptions> Parse(int argc, const char* const* argv);
     static std::string Usage(std::string_view program);
 };
 

@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <memory>
 #include <utility>
-#include <variant>
 
 #ifndef DECANT_DEFAULT_ASSETS_DIR
 #define DECANT_DEFAULT_ASSETS_DIR "assets"
@@ -40,12 +39,13 @@ void ApplyStartupSettings(engine::Application& app) {
 
 int main(int argc, char** argv) {
     const char* program = argc > 0 ? argv[0] : "decant";
-    const auto parsed = decant::CommandLine::Parse(argc, argv);
-    if (const auto* error = std::get_if<decant::CommandLineError>(&parsed)) {
-        std::fprintf(stderr, "decant: %s\nTry '%s --help' for more information.\n", error->message.c_str(), program);
+    auto parsed = decant::CommandLine::Parse(argc, argv);
+    if (!parsed) {
+        std::fprintf(stderr, "decant: %s\nTry '%s --help' for more information.\n",
+                     parsed.Error().message.c_str(), program);
         return 2;
     }
-    const auto& options = std::get<decant::CommandLineOptions>(parsed);
+    const decant::CommandLineOptions options = std::move(parsed).Value();
     if (options.help) {
         std::fputs(decant::CommandLine::Usage("decant").c_str(), stdout);
         return 0;

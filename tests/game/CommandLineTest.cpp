@@ -5,15 +5,15 @@
 namespace decant {
 namespace {
 
-std::variant<CommandLineOptions, CommandLineError> ParseArgs(std::vector<std::string_view> args) {
+engine::Result<CommandLineOptions> ParseArgs(std::vector<std::string_view> args) {
     return CommandLine::Parse(args);
 }
 
 TEST(CommandLine, AcceptsEveryOptionInBothForms) {
     const auto result = ParseArgs({"--headless", "--frames", "600", "--data-dir=/tmp/d", "--seed", "7",
                                    "--screenshot", "out.png", "--assets", "a", "--level=12", "--autoplay"});
-    ASSERT_TRUE(std::holds_alternative<CommandLineOptions>(result)) << std::get<CommandLineError>(result).message;
-    const auto& o = std::get<CommandLineOptions>(result);
+    ASSERT_TRUE(result.Ok()) << result.Error().message;
+    const CommandLineOptions& o = *result;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 600);
     EXPECT_EQ(o.dataDir, "/tmp/d");
@@ -47,9 +47,8 @@ TEST(CommandLine, RefusesBadArgumentsWithAMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const auto result = ParseArgs(c.args);
-        ASSERT_TRUE(std::holds_alternative<CommandLineError>(result));
-        EXPECT_NE(std::get<CommandLineError>(result).message.find(c.expected), std::string::npos)
-            << std::get<CommandLineError>(result).message;
+        ASSERT_FALSE(result.Ok());
+        EXPECT_NE(result.Error().message.find(c.expected), std::string::npos) << result.Error().message;
     }
 }
 
