@@ -10,12 +10,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,26 +41,37 @@ int Usage(const char* problem) {
     return kUsage;
 }
 
-std::optional<std::string> ReadWholeFile(const char* path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = std::strerror(errno);
-        return std::nullopt;
+// Keeps the reason the file reader logs, so that the tool's own message can give it.
+class ReasonSink : public engine::ILogSink {
+public:
+    void Write(const engine::LogLine& line) override {
+        if (line.level == engine::LogLevel::Error)
+            reason = line.message;
     }
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        error = "read failed";
-        return std::nullopt;
-    }
-    return bytes;
+
+    std::string reason;
+};
+
+// The whole file, read by the game's one file reader: a folder, a device or a file far larger than
+// any save is refused without reading it.
+engine::Result<std::string> ReadInput(const char* path) {
+    ReasonSink sink;
+    engine::Log::AddSink(&sink);
+    engine::Log::SetStderrEnabled(false);
+    std::optional<std::string> bytes = engine::ReadFile(path);
+    engine::Log::SetStderrEnabled(true);
+    engine::Log::RemoveSink(&sink);
+    if (bytes)
+        return std::move(*bytes);
+    // A missing file is the one failure the reader does not log.
+    return engine::Error{sink.reason.empty() ? std::strerror(ENOENT) : sink.reason};
 }
 
 // The save in `path`, or why not, with the exit status as the error's code.
 engine::Result<decant::nrbf::SaveContent> ReadSaveFile(const char* path) {
-    std::string error;
-    const auto bytes = ReadWholeFile(path, error);
+    const auto bytes = ReadInput(path);
     if (!bytes)
-        return engine::Error{"cannot open it: " + error, kUnreadable};
+        return engine::Error{"cannot open it: " + bytes.Error().message, kUnreadable};
     return decant::nrbf::ReadSave(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
 }
@@ -105,10 +115,9 @@ int Check(const char* path) {
 }
 
 int Write(const char* input, const char* output) {
-    std::string error;
-    const auto json = ReadWholeFile(input, error);
+    const auto json = ReadInput(input);
     if (!json) {
-        std::fprintf(stderr, "decant-save: cannot read %s: %s\n", input, error.c_str());
+        std::fprintf(stderr, "decant-save: cannot read %s: %s\n", input, json.Error().message.c_str());
         return kBadJson;
     }
     const auto parsed = decant::nrbf::ParseSaveJson(*json);

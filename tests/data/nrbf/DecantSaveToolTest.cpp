@@ -49,6 +49,7 @@ TEST(DecantSaveTool, ExitCodesSayWhatKindOfFileItIs) {
     StreamBuilder save;
     save.BeginSave(1).Pair(0).String(10, "LevelIndex").Int32Value(3).End();
     WriteBytes(temp / "good.bin", save.bytes);
+    std::filesystem::create_directory(temp / "folder.bin");
     struct Case {
         std::string file;
         int code;
@@ -58,6 +59,7 @@ TEST(DecantSaveTool, ExitCodesSayWhatKindOfFileItIs) {
         {"good.bin", 0, "a readable save with 1 entry"},
         {"empty.bin", 2, "not a readable save: the stream is empty"},
         {"missing.bin", 2, "not a readable save: cannot open it"},
+        {"folder.bin", 2, "not a readable save: cannot open it"}, // refused, not read
         {"text-root.bin", 3, "a readable stream whose root is not a DataDict"},
         {"doubles.bin", 4, "a save with a value of a kind the JSON form does not cover"},
     };
