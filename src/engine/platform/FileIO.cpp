@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 constexpr const char* kLogContext = "FileIO";
 // As the kernel's own limit on links followed in one lookup.
 constexpr int kMaxSymbolicLinks = 40;
-constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kReadChunk = std::size_t{64} * 1024;
 
 std::string ErrnoText(int error) {
     return std::strerror(error);
@@ -157,6 +158,25 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
     return true;
 }
 
+// The process's file-creation mask, read rather than set: umask() would change it for every thread
+// for a moment. 022 where the kernel does not tell.
+mode_t ProcessUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    }
+    return 022;
+}
+
+// What a written file's mode is: the replaced file's, else what a file created in the ordinary way
+// would get. mkstemp makes the temporary file private (0600), which the rename would keep.
+mode_t ModeOfWrite(const fs::path& target) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
+    return 0666 & ~ProcessUmask();
+}
+
 // Writes through a temporary file beside `target` that is renamed over it; `path` names the write
 // in the log.
 bool ReplaceThroughTemporary(const fs::path& path, const fs::path& target, std::string_view bytes) {
@@ -175,6 +195,11 @@ bool ReplaceThroughTemporary(const fs::path& path, const fs::path& target, std::
                    ErrnoText(error));
         return false;
     };
+    if (::fchmod(fd, ModeOfWrite(target)) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail("fchmod", error);
+    }
     if (!WriteAll(fd, bytes)) {
         const int error = errno;
         ::close(fd);

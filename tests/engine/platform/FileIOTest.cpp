@@ -83,6 +83,26 @@ TEST(FileIO, WritesAndReadsBytesExactly) {
     EXPECT_EQ(Snapshot(dir.Path()), (Tree{{"file.bin", "file: " + bytes}}));
 }
 
+// A new file gets what the umask allows, as any program's new file would; a replaced file keeps its
+// mode, so a file someone made private or shared stays so.
+TEST(FileIO, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode) {
+    TempDir dir;
+    const mode_t previous = ::umask(027);
+    const bool wroteNew = engine::WriteFileAtomically(dir / "new.txt", "one");
+    ::umask(previous);
+    ASSERT_TRUE(wroteNew);
+    EXPECT_EQ(std::filesystem::status(dir / "new.txt").permissions(),
+              static_cast<std::filesystem::perms>(0640));
+
+    for (const mode_t mode : {0600u, 0644u, 0664u}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(engine::WriteFileAtomically(dir / "kept.txt", "before"));
+        ASSERT_EQ(::chmod((dir / "kept.txt").c_str(), mode), 0);
+        ASSERT_TRUE(engine::WriteFileAtomically(dir / "kept.txt", "after"));
+        EXPECT_EQ(std::filesystem::status(dir / "kept.txt").permissions(), static_cast<std::filesystem::perms>(mode));
+    }
+}
+
 // Each row plants something in a fresh folder and writes to the path it gives. A refused write
 // answers false, logs an error naming the path and why, and changes nothing in the folder; an
 // accepted one changes exactly the file that receives the bytes, and leaves no temporary file.
