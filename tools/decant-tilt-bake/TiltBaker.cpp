@@ -103,12 +103,8 @@ std::optional<std::string> TiltBaker::CheckSettings(const Settings& settings) {
     return std::nullopt;
 }
 
-std::optional<TiltBaker::Polygon> TiltBaker::ReadOutline(std::string_view json, std::string* error) {
-    auto fail = [&](std::string message) -> std::optional<Polygon> {
-        if (error)
-            *error = std::move(message);
-        return std::nullopt;
-    };
+engine::Result<TiltBaker::Polygon> TiltBaker::ReadOutline(std::string_view json) {
+    const auto fail = [](std::string message) { return engine::Error{std::move(message)}; };
     const auto root = engine::json::Parse(json, "outline file");
     if (!root)
         return fail("not JSON");

@@ -4,6 +4,7 @@
 // of the whole area is solved on the piecewise-quadratic area-below-level curve. The answer is the
 // level as a fraction of the turned outline's vertical extent. Same outline and settings, same table.
 
+#include "engine/core/Result.h"
 #include "presentation/BottleAreaCalculationData.h"
 
 #include <optional>
@@ -34,8 +35,8 @@ public:
     static std::optional<std::string> CheckSettings(const Settings& settings);
 
     // The "outline" of a bottle.json text: [[x, y], ...], at least three points, either orientation;
-    // a last point repeating the first is dropped. Nothing, with *error set, when it cannot be used.
-    static std::optional<Polygon> ReadOutline(std::string_view json, std::string* error);
+    // a last point repeating the first is dropped. An error saying why when it cannot be used.
+    static engine::Result<Polygon> ReadOutline(std::string_view json);
 
     // Turned counter-clockwise about the origin by `degrees`.
     static Polygon Rotate(const Polygon& polygon, double degrees);

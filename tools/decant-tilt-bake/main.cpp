@@ -82,10 +82,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "decant-tilt-bake: cannot read %s\n", outlinePath.c_str());
         return kFailed;
     }
-    std::string error;
-    const auto outline = decant::TiltBaker::ReadOutline(*json, &error);
+    const auto outline = decant::TiltBaker::ReadOutline(*json);
     if (!outline) {
-        std::fprintf(stderr, "decant-tilt-bake: %s: %s\n", outlinePath.c_str(), error.c_str());
+        std::fprintf(stderr, "decant-tilt-bake: %s: %s\n", outlinePath.c_str(),
+                     outline.Error().message.c_str());
         return kFailed;
     }
     const auto table = decant::TiltBaker::Bake(*outline, settings);

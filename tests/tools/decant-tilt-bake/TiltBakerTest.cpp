@@ -154,20 +154,18 @@ TEST(TiltBakerTest, ReadOutlineRefusesUnusableOutlines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        std::string error;
-        EXPECT_FALSE(TiltBaker::ReadOutline(c.json, &error).has_value());
-        EXPECT_EQ(error, c.error);
+        const auto outline = TiltBaker::ReadOutline(c.json);
+        ASSERT_FALSE(outline.Ok());
+        EXPECT_EQ(outline.Error().message, c.error);
     }
 }
 
 TEST(TiltBakerTest, ReadOutlineTakesEitherOrientationAndDropsTheClosingPoint) {
-    std::string error;
-    const auto closed =
-        TiltBaker::ReadOutline("{\"outline\": [[0, 0], [2, 0], [2, 1], [0, 1], [0, 0]]}", &error);
-    ASSERT_TRUE(closed.has_value()) << error;
+    const auto closed = TiltBaker::ReadOutline("{\"outline\": [[0, 0], [2, 0], [2, 1], [0, 1], [0, 0]]}");
+    ASSERT_TRUE(closed.Ok()) << closed.Error().message;
     EXPECT_EQ(closed->size(), 4u);
-    const auto clockwise = TiltBaker::ReadOutline("{\"outline\": [[0, 0], [0, 1], [2, 1], [2, 0]]}", &error);
-    ASSERT_TRUE(clockwise.has_value()) << error;
+    const auto clockwise = TiltBaker::ReadOutline("{\"outline\": [[0, 0], [0, 1], [2, 1], [2, 0]]}");
+    ASSERT_TRUE(clockwise.Ok()) << clockwise.Error().message;
     EXPECT_DOUBLE_EQ(TiltBaker::Area(*clockwise), 2);
     EXPECT_NEAR(TiltBaker::HeightForFill(*clockwise, 0.25), 0.25, 1e-12);
 }
@@ -192,9 +190,8 @@ TEST(TiltBakerTest, CheckSettingsRefusesStepsThatDoNotFit) {
 TEST(TiltBakerTest, ShippedTableIsTheBakeOfTheShippedOutline) {
     const auto json = engine::ReadFile(DECANT_SOURCE_DIR "/assets/bottle/bottle.json");
     ASSERT_TRUE(json.has_value());
-    std::string error;
-    const auto outline = TiltBaker::ReadOutline(*json, &error);
-    ASSERT_TRUE(outline.has_value()) << error;
+    const auto outline = TiltBaker::ReadOutline(*json);
+    ASSERT_TRUE(outline.Ok()) << outline.Error().message;
     const auto text = engine::ReadFile(DECANT_SOURCE_DIR "/assets/bottle/tilt-table.txt");
     ASSERT_TRUE(text.has_value());
     const auto shipped = BottleAreaCalculationData::ParseTable(*text);
