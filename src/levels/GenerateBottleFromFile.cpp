@@ -1,10 +1,14 @@
 #include "levels/GenerateBottleFromFile.h"
 
+#include "core/ColorObject.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "levels/LevelFileFormat.h"
 
 #include <algorithm>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <map>
 #include <string>
 
 namespace decant {
@@ -65,6 +69,12 @@ std::optional<BottlesData> GenerateBottleFromFile::TextDataToBottlesData(std::st
                              "Level file {0}: element {1} is not a whole number; read as an empty slot",
                              source, position);
     }
+    // Empty bottles complete at once: the board would announce a win for a broken file.
+    if (std::ranges::none_of(*slots, [](int slot) { return slot >= 1; })) {
+        engine::Log::Error(source, "Level file {0} is not a level: no slot holds a colour", source);
+        return std::nullopt;
+    }
+    WarnAboutNumbersOutsideThePalette(*slots, source);
     BottlesData bottles;
     const std::span<const int> all(*slots);
     for (std::size_t start = 0; start < all.size(); start += MaxColorInBottle) {
@@ -80,6 +90,36 @@ GenerateBottleFromFile::ListNumberToListColorData(std::span<const int> listNumbe
     for (const auto& [number, weight] : LevelFileFormat::GroupToLayers(listNumber, FullWeight()))
         layers.emplace_back(GetColorObject(number - 1), weight);
     return layers;
+}
+
+void GenerateBottleFromFile::WarnAboutNumbersOutsideThePalette(const std::vector<int>& slots,
+                                                               std::string_view source) const {
+    const int paletteSize = static_cast<int>(colorObjects.size());
+    if (paletteSize == 0)
+        return; // building logs the empty palette
+    // Slot positions per number, so a number used in many slots makes one line.
+    std::map<int, std::vector<std::size_t>> outside;
+    for (std::size_t position = 0; position < slots.size(); ++position) {
+        if (slots[position] < 0 || slots[position] > paletteSize)
+            outside[slots[position]].push_back(position);
+    }
+    for (const auto& [number, positions] : outside) {
+        const std::string where =
+            fmt::format("{0} {1}", positions.size() == 1 ? "slot" : "slots", fmt::join(positions, ", "));
+        if (number < 0) {
+            engine::Log::Warning(source, "Level file {0}: {1} in {2} is not a colour; read as an empty slot",
+                                 source, number, where);
+            continue;
+        }
+        // Kept as it always played, the palette entry modulo its length, so the liquid of the level
+        // stays whole; the author is told which colour that is.
+        const ColorObject* shown = GetColorObject(number - 1);
+        engine::Log::Warning(source,
+                             "Level file {0}: colour {1} in {2} is outside the palette of {3} colours; it "
+                             "plays as colour {4} ({5})",
+                             source, number, where, paletteSize, (number - 1) % paletteSize + 1,
+                             shown != nullptr ? shown->Name() : std::string());
+    }
 }
 
 void GenerateBottleFromFile::ShowMaxColorCount() const {

@@ -11,9 +11,12 @@
 // - The file is read and parsed on every build, but the first result for a level index in this
 //   process is kept (MemorySavedDict, see LevelBuilder) and built every later time, even if the
 //   files changed.
-// - A file that cannot be read, is not JSON, has no slot array first or no slot in it logs an error
-//   naming the file and gives the FallbackLevel (so do an empty file list). An element that is not a
-//   whole number is an empty slot, with a warning naming the file and the element.
+// - A file that cannot be read, is not JSON, has no slot array first, no slot in it or no slot
+//   that holds a colour logs an error naming the file and gives the FallbackLevel (so does an empty
+//   file list). An element that is not a whole number is an empty slot, with a warning naming the
+//   file and the element.
+// - A colour number above the palette's length plays as the palette entry modulo that length, and
+//   a number below 0 as an empty slot; each logs a warning naming the file and the slots.
 // - Without what LevelBuilder needs, Init() logs an error and builds nothing.
 // - GenerateBottles() names the bottles "Bottle (<i>)" and lays them out at once.
 
@@ -39,7 +42,8 @@ public:
 
     // Picks and parses the file of a level index (the fallback level when that fails).
     BottlesData GetBottlesData(int targetLevelIndex) const;
-    // Parses one level file; nothing, with an error naming `source`, when it holds no slot array.
+    // Parses one level file; nothing, with an error naming `source`, when it is not a level (see
+    // above).
     std::optional<BottlesData> TextDataToBottlesData(std::string_view data,
                                                      std::string_view source = "level text") const;
     // One bottle's slots, top first as in the file, as layers bottom first.
@@ -53,6 +57,9 @@ public:
 
     // Authored, besides LevelBuilder's. Entry i is the file of level index i.
     std::vector<LevelFile> levelDataFiles;
+
+private:
+    void WarnAboutNumbersOutsideThePalette(const std::vector<int>& slots, std::string_view source) const;
 };
 
 } // namespace decant

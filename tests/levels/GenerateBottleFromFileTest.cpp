@@ -193,6 +193,75 @@ TEST_F(GenerateBottleFromFileTest, AFileThatIsNotALevelLogsAnErrorNamingItAndBui
     }
 }
 
+// Files whose slots are all empty, however they say so: each would be empty bottles, complete at
+// once, and a broken file would be announced as a won level.
+class AFileWithoutColourTest : public GenerateBottleFromFileTest,
+                               public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AFileWithoutColourTest, LogsAnErrorNamingItAndBuildsTheFallbackThatIsNotWonAtOnce) {
+    auto& loader = AddFileLoader();
+    loader.levelDataFiles = {WriteLevel("level-0042", GetParam())};
+    levelIndex.SetValue(0);
+    bool completed = false;
+    board.OnLevelCompleted().Subscribe([&completed] { completed = true; });
+    board.Init();
+    Step(64);
+
+    const auto lines = log.Lines();
+    EXPECT_TRUE(std::ranges::any_of(lines, [](const engine::LogLine& line) {
+        return line.level == LogLevel::Error && line.context == "level-0042" &&
+               line.message == "Level file level-0042 is not a level: no slot holds a colour";
+    }));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Level 0 is the fallback level"));
+    EXPECT_EQ(DefaultsOfBottles(), fallbackText);
+    ASSERT_TRUE(board.Initialised());
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(log.ContainsText("Level Completed!"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EmptySlotsOnly, AFileWithoutColourTest,
+                         ::testing::Values(R"({"slots": [0, 0, 0, 0, 0, 0, 0, 0]})", "[[-3, 0, -1, 0]]", "[[0]]",
+                                           R"([[0, "red", null, 0, 0]])"));
+
+TEST_F(GenerateBottleFromFileTest, NumbersOutsideThePaletteAreNamedWithTheirSlotsAndWhatTheyPlayAs) {
+    struct Case {
+        std::string what;
+        std::string text;
+        Texts warnings;
+        Texts bottles;
+    };
+    const std::vector<Case> cases = {
+        {"numbers above the palette wrap around it",
+         "[[5, 5, 4, 9, 99, 99, 99, 99]]",
+         {"Level file level-0000: colour 5 in slots 0, 1 is outside the palette of 4 colours; it plays as "
+          "colour 1 (Red)",
+          "Level file level-0000: colour 9 in slot 3 is outside the palette of 4 colours; it plays as colour 1 "
+          "(Red)",
+          "Level file level-0000: colour 99 in slots 4, 5, 6, 7 is outside the palette of 4 colours; it plays "
+          "as colour 3 (Green)"},
+         {"Red=>25 Yellow=>25 Red=>50", "Green=>100"}},
+        {"numbers below 0 are empty slots",
+         "[[-3, 2, 2, 2, 2, -1, -3, 0]]",
+         {"Level file level-0000: -3 in slots 0, 6 is not a colour; read as an empty slot",
+          "Level file level-0000: -1 in slot 5 is not a colour; read as an empty slot"},
+         {"Blue=>75", "Blue=>25"}},
+        {"the last colour of the palette is inside it", "[[4, 4, 1, 0]]", {}, {"Red=>25 Yellow=>50"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.Clear();
+        auto& loader = AddFileLoader();
+        loader.levelDataFiles = {WriteLevel("level-0000", c.text)};
+        EXPECT_EQ(Text(loader.GetBottlesData(0)), c.bottles);
+        Texts warnings;
+        for (const engine::LogLine& line : log.Lines()) {
+            if (line.level == LogLevel::Warning && line.context == "level-0000")
+                warnings.push_back(line.message);
+        }
+        EXPECT_EQ(warnings, c.warnings);
+    }
+}
+
 TEST_F(GenerateBottleFromFileTest, TheFallbackLevelIsSolvedByOnePour) {
     auto& loader = AddFileLoader();
     loader.levelDataFiles = {WriteLevel("broken", "not json")};
