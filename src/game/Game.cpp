@@ -94,7 +94,7 @@ struct BottleSprites {
     std::shared_ptr<engine::Sprite> lid;
 };
 
-std::shared_ptr<engine::Sprite> SpriteOf(engine::Image image, std::string name, float pixelsPerUnit) {
+std::shared_ptr<engine::Sprite> SpriteOf(const engine::Image& image, std::string name, float pixelsPerUnit) {
     return engine::Sprite::Create(engine::Texture2D::FromImage(image, std::move(name)), pixelsPerUnit);
 }
 
@@ -266,7 +266,7 @@ bool ProvedOrTooLargeToProve(const BottlesData& data, int fullWeight) {
 }
 
 const engine::PrefabOf<WaterParticleView>* MakeStreamPrefab(engine::AssetRegistry& assets,
-                                                            std::shared_ptr<engine::Material> material) {
+                                                            const std::shared_ptr<engine::Material>& material) {
     return assets.Create<engine::PrefabOf<WaterParticleView>>(
         "WaterStream", "WaterStream",
         [material](engine::Scene& scene, engine::Transform* parent) -> engine::GameObject& {
