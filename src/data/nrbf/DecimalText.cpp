@@ -14,8 +14,9 @@ __extension__ typedef unsigned __int128 U128;
 constexpr int kMaxDigits = 50;
 constexpr int kDecimalPrecision = 29;
 constexpr int kMaxScale = 28;
-// An exponent stops counting at 9999.
-constexpr ExponentSaturation kExponentSaturation{9999, 9999};
+// The reference writer reads a decimal's exponent as the runtime reads any number's: past 1000 it
+// counts as 9999.
+constexpr ExponentSaturation kExponentSaturation{1000, 9999};
 
 bool IsWhite(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');

@@ -57,5 +57,19 @@ TEST(DecimalText, JsonTextsTakeAnExponentButNoSeparators) {
         EXPECT_EQ(CanonicalDecimal(text, DecimalStyle::Json), expected) << '"' << text << '"';
 }
 
+// An exponent past 1000 counts as 9999, whatever the digits before it make up for; these are the
+// reference writer's answers.
+TEST(DecimalText, JsonExponentsPastAThousandSaturate) {
+    const std::string manyZeros(1005, '0');
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"1" + manyZeros + "e-1000", "100000.00000000000000000000000"},
+        {"1" + manyZeros + "e-1001", "0.0000000000000000000000000000"},
+        {"0." + manyZeros + "1e1000", "0.000001"},
+        {"0." + manyZeros + "1e1001", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(CanonicalDecimal(text, DecimalStyle::Json), expected) << text.substr(text.find('e'));
+}
+
 } // namespace
 } // namespace decant::nrbf

@@ -99,6 +99,26 @@ TEST(FloatText, ParsingFollowsTheRuntimesParser) {
     }
 }
 
+// An exponent past 1000 counts as 9999, whatever the digits before it make up for; these are the
+// reference writer's answers.
+TEST(FloatText, ExponentsPastAThousandSaturate) {
+    const std::string manyZeros(1005, '0');
+    const std::vector<std::pair<std::string, std::optional<std::uint64_t>>> cases = {
+        {"1" + manyZeros + "e-1000", 0x40F86A0000000000}, // 1e5
+        {"1" + manyZeros + "e-1001", 0},
+        {"0." + manyZeros + "1e1000", 0x3EB0C6F7A0B5ED8D}, // 1e-6
+        {"0." + manyZeros + "1e1001", std::nullopt},
+    };
+    for (const auto& [text, bits] : cases) {
+        SCOPED_TRACE(text.substr(text.find('e')));
+        const auto value = ParseDoubleText(text);
+        ASSERT_EQ(value.has_value(), bits.has_value());
+        if (value) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(*value), *bits);
+        }
+    }
+}
+
 TEST(FloatText, FloatsParseThroughDoubleAndMayOverflow) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(*ParseSingleText("0.3")), 0x3E99999Au);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(*ParseSingleText("3.40282347E+38")), 0x7F7FFFFFu);
