@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <span>
 #include <string>
@@ -137,10 +138,7 @@ int Write(const char* input, const char* output) {
     return kOk;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    engine::Log::SetEnabled(true);
+int Run(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(kUsageText, stdout);
@@ -160,4 +158,19 @@ int main(int argc, char** argv) {
         return Write(argv[2], argv[3]);
     }
     return Usage(("unknown command \"" + std::string(command) + "\"").c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::SetEnabled(true);
+    // Nothing below throws but running out of memory; that is reported as a failure, not an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "decant-save: %s\n", error.what());
+    } catch (...) {
+        std::fputs("decant-save: an unknown failure\n", stderr);
+    }
+    return kUnreadable;
 }
