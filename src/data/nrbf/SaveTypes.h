@@ -1,8 +1,8 @@
 #pragma once
 // The kinds of value a save can hold, one row each, in the order of DataValue's alternatives: the
-// type name the runtime and the JSON form give the kind, the shorter name log lines use, its code
-// in the stream when it is a primitive, and how the JSON form reads and prints it. Every place
-// that names a kind (the JSON form, the writer, the decoder, the conversions) takes it from here.
+// type name the JSON form gives the kind, the shorter name log lines use, its code in the stream
+// when it is a primitive, and how the JSON form reads and prints it. Every place that names a kind
+// (the JSON form, the writer, the decoder, the conversions) takes it from here.
 
 #include "data/DataValue.h"
 #include "data/nrbf/NrbfTypes.h"
@@ -33,7 +33,8 @@ template <typename T, typename... Kinds> struct AlternativeIndex<T, std::variant
 template <typename T> inline constexpr std::size_t kKindOf = AlternativeIndex<T, DataValue>::value;
 
 struct SaveType {
-    std::string_view name;    // "System.Int32": the JSON form's "type", the runtime's class name
+    std::string_view name;    // "System.Int32": the JSON form's "type"; a primitive's or the colour
+                              // record's class name in the stream too
     std::string_view logName; // "Int32"
     std::size_t kind;         // the DataValue alternative
     PrimitiveType primitive;  // PrimitiveType::None for texts, records and arrays
@@ -47,7 +48,7 @@ struct SaveType {
 // Every row, in DataValue's order.
 std::span<const SaveType> SaveTypes();
 
-// The row of the type the JSON form and the runtime call `name`; nothing for other names.
+// The row whose JSON "type" is `name`; nothing for other names.
 const SaveType* FindSaveType(std::string_view name);
 
 inline const SaveType& SaveTypeOf(const DataValue& value) {
