@@ -66,8 +66,14 @@ bool RectTouchHelper::IsMouseOverUi() const {
 }
 
 engine::Camera* RectTouchHelper::CurrentCamera() const {
-    if (engine::Camera* cached = _currentCamera.Get())
+    // Only a cached camera that stopped drawing costs a search; one that still draws is kept.
+    if (engine::Camera* cached = _currentCamera.Get(); cached != nullptr && cached->IsActiveAndEnabled())
         return cached;
+    _currentCamera.Reset();
+    return FindCamera();
+}
+
+engine::Camera* RectTouchHelper::FindCamera() const {
     const engine::Vec2 min = Min();
     const engine::Vec2 max = Max();
     const int layer = gameObject().Layer();
@@ -88,8 +94,7 @@ engine::Camera* RectTouchHelper::CurrentCamera() const {
 }
 
 bool RectTouchHelper::IsCameraRendering() const {
-    const engine::Camera* camera = CurrentCamera();
-    return camera != nullptr && camera->gameObject().ActiveInHierarchy() && camera->Enabled();
+    return CurrentCamera() != nullptr;
 }
 
 bool RectTouchHelper::IsVisibleRect(engine::Vec2 viewportMin, engine::Vec2 viewportMax) {

@@ -10,6 +10,8 @@
 // - Release: onMouseUp, then onMouseClick if the pointer is still inside. Moving more than 0.01 of
 //   the view (viewport units, straight-line) while held ends the press with onMouseUp and no click.
 //   A press and its release in the same frame make a full click.
+// - The camera found is kept while it renders; once it is switched off, its object made inactive
+//   or destroyed, the next query searches again. A camera added later does not displace it.
 // - Disabling the component forgets a press silently (no onMouseUp); enabling it searches the
 //   camera again.
 // - A mirrored object (negative scale) is hit like its unmirrored twin: sizes compare as absolute.
@@ -60,10 +62,12 @@ public:
     // without a camera showing the rectangle.
     bool IsMouseInRect() const;
     bool IsMouseOverUi() const;
-    // The cached camera, or the first enabled camera (in drawing order) that sees the object's layer
-    // and shows part of the rectangle; nullptr when none does, and the search runs again next time.
+    // The cached camera while it renders (enabled, its object active with its parents, not
+    // destroyed); else the first enabled camera (in drawing order) that sees the object's layer and
+    // shows part of the rectangle, which is cached. nullptr when none does, and the search runs again
+    // next time.
     engine::Camera* CurrentCamera() const;
-    // CurrentCamera() exists, its object is active with its parents and the camera is enabled.
+    // A rendering camera shows the rectangle: CurrentCamera() is not nullptr.
     bool IsCameraRendering() const;
     // False when the viewport rectangle lies wholly outside 0..1 on either axis.
     static bool IsVisibleRect(engine::Vec2 viewportMin, engine::Vec2 viewportMax);
@@ -88,6 +92,9 @@ protected:
     void Update() override;
 
 private:
+    // The scene search behind CurrentCamera(); caches what it finds.
+    engine::Camera* FindCamera() const;
+
     mutable engine::Handle<engine::Camera> _currentCamera;
     engine::Vec2 _pressingViewport;
     bool _pressing = false;

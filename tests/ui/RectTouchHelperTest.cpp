@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -322,24 +323,68 @@ TEST_F(RectTouchHelperCameraTest, WithoutACameraNoPressStartsAndTheSearchRunsAga
     EXPECT_EQ(log, (std::vector<std::string>{"2:down", "2:up", "2:click"}));
 }
 
-TEST_F(RectTouchHelperCameraTest, ACachedCameraIsKeptUntilItGoesOrStopsRendering) {
+TEST_F(RectTouchHelperCameraTest, ACachedCameraIsKeptWhileItRendersAndSoughtAgainOnceItStops) {
+    // Each way a camera stops drawing; "later" shows the rectangle from where the fixture's camera
+    // (which sees nothing, and only turns world points into screen points here) stands.
+    struct Case {
+        std::string what;
+        std::function<void(Camera&)> stop;
+    };
+    const std::vector<Case> cases = {
+        {"switched off", [](Camera& cached) { cached.SetEnabled(false); }},
+        {"its object made inactive", [](Camera& cached) { cached.gameObject().SetActive(false); }},
+        {"its parent made inactive",
+         [](Camera& cached) { cached.transform().Parent()->gameObject().SetActive(false); }},
+        {"destroyed", [this](Camera& cached) { scene.Destroy(cached.gameObject()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& rig = scene.CreateGameObject("rig");
+        Camera& cached = MakeCamera("cached", {0, 0, -10});
+        cached.transform().SetParent(&rig.transform());
+        rect->SetEnabled(false);
+        rect->SetEnabled(true); // forget the last case's camera
+        ASSERT_EQ(rect->CurrentCamera(), &cached);
+        Camera& later = MakeCamera("later", {0, 0, -10});
+        later.SetDepth(-1);
+        log.clear();
+        frame = 0;
+        Press({0, 0});
+        Release({0, 0});
+        Step(1);
+        EXPECT_EQ(rect->CurrentCamera(), &cached) << "kept, although the new one comes first now";
+        EXPECT_EQ(log, (std::vector<std::string>{"1:down", "1:up", "1:click"}));
+
+        c.stop(cached);
+        Press({0, 0});
+        Release({0, 0});
+        Step(1);
+        EXPECT_EQ(log, (std::vector<std::string>{"1:down", "1:up", "1:click", "2:down", "2:up", "2:click"}))
+            << "the tap reaches the rectangle through the other camera";
+        EXPECT_EQ(rect->CurrentCamera(), &later);
+        EXPECT_TRUE(rect->IsCameraRendering());
+        scene.Destroy(rig);
+        scene.Destroy(later.gameObject());
+        Step(1);
+    }
+}
+
+TEST_F(RectTouchHelperCameraTest, ACameraSwitchedOffWithNoOtherToTakeOverAnswersNoTapsUntilItIsBack) {
     camera->SetCullingMask(Camera::kEverything);
     ASSERT_EQ(rect->CurrentCamera(), camera);
-    Camera& later = MakeCamera("later", {0, 0, -10});
-    later.SetDepth(-1);
-    EXPECT_EQ(rect->CurrentCamera(), camera) << "cached, although the new one comes first now";
-
     camera->SetEnabled(false);
-    EXPECT_FALSE(rect->IsCameraRendering()) << "the cached camera is still the answer, but not drawing";
     Press({0, 0});
     Release({0, 0});
     Step(1);
     EXPECT_TRUE(log.empty());
+    EXPECT_EQ(rect->CurrentCamera(), nullptr);
+    EXPECT_FALSE(rect->IsCameraRendering());
 
-    scene.Destroy(camera->gameObject());
+    camera->SetEnabled(true);
+    Press({0, 0});
+    Release({0, 0});
     Step(1);
-    EXPECT_EQ(rect->CurrentCamera(), &later);
-    EXPECT_TRUE(rect->IsCameraRendering());
+    EXPECT_EQ(log, (std::vector<std::string>{"2:down", "2:up", "2:click"}));
 }
 
 TEST(RectTouchHelperVisibility, ARectangleOverlappingTheViewIsVisible) {
