@@ -8,7 +8,6 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Shader.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "presentation/BottleAreaCalculationData.h"
@@ -21,7 +20,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <span>
 
 namespace decant {
 namespace {
@@ -29,8 +27,6 @@ namespace {
 // Turns of this much or less, and moves of this much or less, cause no redraw.
 constexpr float kAngleTolerance = 0.5f;
 constexpr float kPositionTolerance = 0.01f;
-// A ramp texel this transparent or more is above the liquid.
-constexpr std::uint8_t kTopAlphaLimit = 6;
 // The tilt to the lip stops this far below the lowest pour point.
 constexpr float kDropPointMargin = 0.05f;
 // The tilt to the lip never turns further than this; a liquid that cannot reach the lip (an odd
@@ -40,7 +36,6 @@ constexpr float kMaxTiltDegrees = 180.0f;
 constexpr float kTiltSpeedFactor = 5.0f;
 // The final-tilt search tries whole degrees from 0 up to this (exclusive).
 constexpr int kPourSearchDegrees = 120;
-constexpr float kRand100Max = 10.0f;
 // The tilt search turns about (0, 0, -1): positive steps are clockwise on screen.
 constexpr engine::Vec3 kSearchAxis{0.0f, 0.0f, -1.0f};
 
@@ -60,13 +55,6 @@ bool Never() {
 }
 
 } // namespace
-
-const int BottleView::ColorTex = engine::Shader::PropertyToID("_ColorTex");
-const int BottleView::ShaderFillPercentNameID = engine::Shader::PropertyToID("_FillPercent");
-const int BottleView::MinYNameID = engine::Shader::PropertyToID("_MinY");
-const int BottleView::MaxYNameID = engine::Shader::PropertyToID("_MaxY");
-const int BottleView::WavePercentNameID = engine::Shader::PropertyToID("_WavePercent");
-const int BottleView::Rand100NameID = engine::Shader::PropertyToID("_Rand100");
 
 int BottleView::_sortingOrder = 0;
 int BottleView::_pickingUpCount = 0;
@@ -145,13 +133,9 @@ void BottleView::Init(ILevelView* levelView) {
 }
 
 void BottleView::Clean() {
-    _cleaned = true;
-    if (!_texture2D)
-        return;
-    // The renderer holds a copy of the block; drop the ramp there too so it is freed now.
-    _mpb.SetTexture(ColorTex, nullptr);
-    ApplyProperties();
-    _texture2D.reset();
+    // The renderer holds a copy of the block; it must lose the ramp too for the ramp to be freed now.
+    if (_ramp.Clean())
+        ApplyProperties();
 }
 
 engine::Vec3 BottleView::DropPosition() const {
@@ -163,7 +147,7 @@ engine::Vec3 BottleView::BottleCenterPosition() const {
 }
 
 engine::Vec3 BottleView::WaterPlaneCenter() const {
-    return {BottlePosition().x, _positionYOfTopColor, 0.0f};
+    return {BottlePosition().x, PositionYOfTopColor(), 0.0f};
 }
 
 engine::Transform& BottleView::BottleTransform() {
@@ -475,7 +459,7 @@ engine::Routine BottleView::TiltRoutine(engine::Transform* pivot, float speed, s
         if (top == nullptr || top->weight < 1)
             co_return;
         // PositionYOfTopColor is as drawn at the end of the previous frame.
-        if (_positionYOfTopColor >= DropPointY() - kDropPointMargin || stop())
+        if (PositionYOfTopColor() >= DropPointY() - kDropPointMargin || stop())
             co_return;
         if (turned >= kMaxTiltDegrees)
             co_return;
@@ -516,37 +500,41 @@ engine::Quat BottleView::GetRotationToPourToPercent(const engine::Transform& piv
 // --- Liquid drawing ------------------------------------------------------------------------------
 
 std::shared_ptr<engine::Texture2D> BottleView::Texture2D() {
-    if (_cleaned)
-        return nullptr;
-    if (!_texture2D) {
-        _texture2D =
-            std::make_shared<engine::Texture2D>(1, kTextureDataLength, gameObject().Name() + ".Ramp");
-        _texture2D->SetFilter(engine::FilterMode::Point);
-        _textureDataLength = kTextureDataLength;
-    }
-    return _texture2D;
+    return _ramp.Texture(gameObject().Name());
 }
 
 void BottleView::ApplyProperties() {
     if (spriteRenderer)
-        spriteRenderer->SetPropertyBlock(_mpb);
+        spriteRenderer->SetPropertyBlock(_ramp.Properties());
+}
+
+const LiquidRamp::Contents& BottleView::RampContents() const {
+    _rampContents.layers.clear();
+    _rampContents.liquidWeight = 0;
+    for (const ColorData& layer : _contents.Colors()) {
+        _rampContents.layers.push_back({layer.Color(), layer.weight});
+        if (!layer.IsBlank())
+            _rampContents.liquidWeight += layer.weight;
+    }
+    _rampContents.capacity = TotalWeight();
+    return _rampContents;
 }
 
 void BottleView::SetupTexture() {
-    _mpb = engine::PropertyBlock{};
+    engine::PropertyBlock current;
     if (spriteRenderer)
-        spriteRenderer->GetPropertyBlock(_mpb);
-    _mpb.SetTexture(ColorTex, Texture2D());
+        spriteRenderer->GetPropertyBlock(current);
+    _ramp.SetupBlock(std::move(current), gameObject().Name());
     ApplyProperties();
 }
 
 void BottleView::SetupRandom() {
-    _mpb.SetFloat(Rand100NameID, engine::Random::Shared().Range(0.0f, kRand100Max));
+    _ramp.SetupRandom(engine::Random::Shared());
     ApplyProperties();
 }
 
 void BottleView::UpdateView(bool forceUpdate) {
-    if (_levelView == nullptr || _cleaned)
+    if (_levelView == nullptr || _ramp.Cleaned())
         return;
     const float angle = Angle();
     // Plain subtraction: a turn across 0 degrees counts as a large one and redraws.
@@ -573,110 +561,35 @@ void BottleView::UpdateShaderView() {
 void BottleView::UpdateBotAndTopY() {
     const std::optional<BoundPoints::YRange> range =
         boundPoints != nullptr ? boundPoints->WorldYRange(transform()) : std::nullopt;
-    if (range) {
-        _bottomY = range->min;
-        _topY = range->max;
-    } else {
-        _bottomY = _topY = BottlePosition().y;
-    }
-    _mpb.SetFloat(MinYNameID, _bottomY);
-    _mpb.SetFloat(MaxYNameID, _topY);
+    const float y = BottlePosition().y;
+    _ramp.SetHeightRange(range ? range->min : y, range ? range->max : y);
     ApplyProperties();
+}
+
+void BottleView::UpdateShaderTextureColors() {
+    // Made here on first use, as everywhere else.
+    if (!Texture2D())
+        return;
+    _ramp.UpdateTextureColors(RampContents().layers, Angle(), areaData);
 }
 
 std::vector<BottleView::PercentHeight>
 BottleView::GetPercentHeightData(const std::vector<ColorData>& data) const {
-    const float angle = GetRotatedAngleInTexture();
-    int total = 0;
+    std::vector<LiquidRamp::Layer> layers;
+    layers.reserve(data.size());
     for (const ColorData& layer : data)
-        total += layer.weight;
-    std::vector<PercentHeight> heights;
-    heights.reserve(data.size());
-    int boundary = 0;
-    for (const ColorData& layer : data) {
-        boundary += layer.weight;
-        const float fraction = total > 0 ? static_cast<float>(boundary) / static_cast<float>(total) : 0.0f;
-        heights.push_back({layer.Color(), GetHeightPercent(fraction, angle)});
-    }
-    return heights;
-}
-
-engine::Color32 BottleView::GetColorInListPercent(int i, const std::vector<PercentHeight>& percentData) {
-    if (percentData.empty())
-        return {0, 0, 0, 0};
-    const float fraction = static_cast<float>(i) / static_cast<float>(kTextureDataLength);
-    for (const PercentHeight& entry : percentData) {
-        if (entry.percent >= fraction)
-            return entry.color;
-    }
-    return percentData.back().color;
-}
-
-void BottleView::UpdateShaderTextureColors() {
-    const std::shared_ptr<engine::Texture2D> texture = Texture2D();
-    if (!texture)
-        return;
-    const std::vector<PercentHeight> heights = GetPercentHeightData(_contents.Colors());
-    const std::span<engine::Color32> texels = texture->RawPixels();
-    // The same answer as GetColorInListPercent for every texel, in one pass: as the fraction grows,
-    // the first entry that reaches it can only move up the list.
-    std::size_t entry = 0;
-    for (int i = 0; i < _textureDataLength; ++i) {
-        const float fraction = static_cast<float>(i) / static_cast<float>(kTextureDataLength);
-        while (entry < heights.size() && heights[entry].percent < fraction)
-            ++entry;
-        texels[static_cast<std::size_t>(i)] =
-            heights.empty() ? engine::Color32{0, 0, 0, 0}
-                            : (entry < heights.size() ? heights[entry].color : heights.back().color);
-    }
-
-    // Every texel coloured means a bottle filled to the brim: the top is the range's top.
-    float top = 1.0f;
-    for (int i = 0; i < _textureDataLength; ++i) {
-        if (texels[static_cast<std::size_t>(i)].a < kTopAlphaLimit) {
-            top = static_cast<float>(i) / static_cast<float>(_textureDataLength - 1);
-            break;
-        }
-    }
-    _positionYOfTopColor = _bottomY + std::clamp(top, 0.0f, 1.0f) * (_topY - _bottomY);
-    texture->Apply();
-}
-
-float BottleView::GetFilledPercent() const {
-    const int total = TotalWeight();
-    if (total <= 0)
-        return 0.0f;
-    int liquid = 0;
-    for (const ColorData& layer : _contents.Colors()) {
-        if (!layer.IsBlank())
-            liquid += layer.weight;
-    }
-    return static_cast<float>(liquid) / static_cast<float>(total);
+        layers.push_back({layer.Color(), layer.weight});
+    return LiquidRamp::GetPercentHeightData(layers, GetRotatedAngleInTexture(), areaData);
 }
 
 void BottleView::SetShaderFillPercent(float percent) {
-    _mpb.SetFloat(ShaderFillPercentNameID, percent);
+    _ramp.SetFillPercent(percent);
     ApplyProperties();
 }
 
 void BottleView::SetWavePercent(float percent) {
-    _mpb.SetFloat(WavePercentNameID, percent);
+    _ramp.SetWavePercent(percent);
     ApplyProperties();
-}
-
-float BottleView::WaveAmount() const {
-    return _mpb.GetFloat(WavePercentNameID);
-}
-
-float BottleView::GetHeightPercent(float percentInData, float rotatedAngle) const {
-    const float h =
-        areaData != nullptr ? areaData->GetHeightPercent(percentInData, rotatedAngle) : percentInData;
-    return h + (percentInData - h) * 0.5f;
-}
-
-float BottleView::GetRotatedAngleInTexture() const {
-    const float angle = Angle();
-    return angle > 180.0f ? 360.0f - angle : -angle;
 }
 
 } // namespace decant

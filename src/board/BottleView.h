@@ -52,6 +52,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/RoutineRunner.h"
 #include "engine/render/PropertyBlock.h"
+#include "presentation/LiquidRamp.h"
 
 #include <cstdint>
 #include <functional>
@@ -79,22 +80,8 @@ public:
     static constexpr int StepSortingOrder = 3;
     // The shared drawing order starts again from 0 when it reaches this.
     static constexpr int kSortingOrderLimit = 1000;
-    // Texels of the colour ramp, bottom first.
-    static constexpr int kTextureDataLength = 128;
 
-    // The liquid shader's property ids, made once for the class.
-    static const int ColorTex;
-    static const int ShaderFillPercentNameID;
-    static const int MinYNameID;
-    static const int MaxYNameID;
-    static const int WavePercentNameID;
-    static const int Rand100NameID;
-
-    // One layer's colour and the height fraction of its top boundary in the ramp's range.
-    struct PercentHeight {
-        engine::Color32 color;
-        float percent = 0.0f;
-    };
+    using PercentHeight = LiquidRamp::PercentHeight;
 
     explicit BottleView(const BottleConfig& bottleConfig);
 
@@ -205,12 +192,12 @@ public:
                                             float fullPercent) const;
 
     // --- Liquid drawing ------------------------------------------------------------------------
-    // The colour ramp: 1 x 128, point filtering, texel 0 at the bottom; made on first use, never
-    // after Clean() (then nullptr).
+    // LiquidRamp draws; every call here that changes a shader value hands the block to the glass's
+    // renderer. The colour ramp, made on first use; nullptr after Clean().
     std::shared_ptr<engine::Texture2D> Texture2D();
-    // A fresh block from the renderer's current one, with the ramp; applied to the renderer.
+    // A fresh block from the renderer's current one, with the ramp.
     void SetupTexture();
-    // "_Rand100" := uniform in [0, 10]; applied.
+    // "_Rand100" from the shared random source.
     void SetupRandom();
     // The change check and redraw: a turn of more than 0.5 degrees marks the view changed, a move
     // of more than 0.01 measures the height range again, and a marked view (or forceUpdate)
@@ -220,36 +207,37 @@ public:
     void UpdateBotAndTopY();
     // The redraw: height range, the mark cleared, "_FillPercent", the ramp.
     void UpdateShaderView();
-    // Texel i takes the colour of the first layer whose top is at or above i / 128 (the last
-    // layer's when none is); the liquid's top is the first texel with alpha below 6, at i / 127 of
-    // the range, or the range's top when every texel is coloured.
+    // The ramp from the contents, Angle() and the tilt table, and the liquid's top.
     void UpdateShaderTextureColors();
-    // Each layer's colour with the displayed height of its top boundary, bottom first (the blank
-    // layer transparent, last).
+    // Each layer's colour with the drawn height of its top boundary at Angle(), bottom first (the
+    // blank layer transparent, last).
     std::vector<PercentHeight> GetPercentHeightData(const std::vector<ColorData>& data) const;
     // The colour of texel i for such a list.
-    static engine::Color32 GetColorInListPercent(int i, const std::vector<PercentHeight>& percentData);
+    static engine::Color32 GetColorInListPercent(int i, const std::vector<PercentHeight>& percentData) {
+        return LiquidRamp::GetColorInListPercent(i, percentData);
+    }
     // The coloured layers' weight over TotalWeight().
-    float GetFilledPercent() const;
+    float GetFilledPercent() const { return LiquidRamp::GetFilledPercent(RampContents()); }
     void SetShaderFillPercent(float percent);
     void SetWavePercent(float percent);
-    // The drawn boundary: halfway between the tilt table's height h and the upright fraction,
-    // h + (percentInData - h) * 0.5 (h = the fraction itself without a table).
-    float GetHeightPercent(float percentInData, float rotatedAngle) const;
-    // Angle() in the tilt table's convention: 360 - Angle() above 180, else -Angle().
-    float GetRotatedAngleInTexture() const;
+    // The drawn boundary with this bottle's tilt table.
+    float GetHeightPercent(float percentInData, float rotatedAngle) const {
+        return LiquidRamp::GetHeightPercent(percentInData, rotatedAngle, areaData);
+    }
+    // Angle() in the tilt table's convention.
+    float GetRotatedAngleInTexture() const { return LiquidRamp::GetRotatedAngleInTexture(Angle()); }
 
-    float BottomY() const { return _bottomY; }
-    float TopY() const { return _topY; }
+    float BottomY() const { return _ramp.BottomY(); }
+    float TopY() const { return _ramp.TopY(); }
     // World y of the liquid's top, as last drawn.
-    float PositionYOfTopColor() const { return _positionYOfTopColor; }
+    float PositionYOfTopColor() const { return _ramp.PositionYOfTopColor(); }
     // Set by every contents change and by turns; cleared by the redraw.
     bool MarkViewDataChanged() const { return _markViewDataChanged; }
     void SetMarkViewDataChanged(bool changed) { _markViewDataChanged = changed; }
     // "_WavePercent": 1 while receiving (from the first BuffColors), 0 after each TriggerOnBufferedDone.
-    float WaveAmount() const;
+    float WaveAmount() const { return _ramp.WaveAmount(); }
     // This bottle's shader values (what the renderer was last given).
-    const engine::PropertyBlock& ShaderProperties() const { return _mpb; }
+    const engine::PropertyBlock& ShaderProperties() const { return _ramp.Properties(); }
     // The board given to Init; its presence marks the bottle as initialised.
     ILevelView* GetLevelView() const { return _levelView; }
     bool Initialized() const { return _levelView != nullptr; }
@@ -290,7 +278,11 @@ private:
     void TakePickupUnit();
     void GiveBackPickupUnit();
     void SetTouchEnabled(bool enabled);
+    // Hands the ramp's block to the glass's renderer, which keeps a copy.
     void ApplyProperties();
+    // The contents as the ramp reads them. Refilled at each call into storage that is kept, so a
+    // redraw allocates nothing for it.
+    const LiquidRamp::Contents& RampContents() const;
     engine::Transform* NearestDropTransform(engine::Vec3 point) const;
     // The pivot's position in the bottle's local space.
     engine::Vec3 LocalPositionOf(const engine::Transform& pivot) const;
@@ -322,13 +314,8 @@ private:
     bool _holdsPickupUnit = false;
     std::uint64_t _pickupUnitEpoch = 0;
 
-    engine::PropertyBlock _mpb;
-    std::shared_ptr<engine::Texture2D> _texture2D;
-    int _textureDataLength = 0;
-    bool _cleaned = false;
-    float _bottomY = 0.0f;
-    float _topY = 0.0f;
-    float _positionYOfTopColor = 0.0f;
+    LiquidRamp _ramp;
+    mutable LiquidRamp::Contents _rampContents;
     float _lastAngle = 0.0f;
     // Angle() of the last rotation it was asked about; the zero quaternion is no rotation at all.
     mutable engine::Quat _angleRotation{0.0f, 0.0f, 0.0f, 0.0f};

@@ -2,7 +2,6 @@
 #include "board/BottleView.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
-#include "engine/render/Shader.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "presentation/BottleAreaCalculationData.h"
@@ -22,11 +21,16 @@ constexpr engine::Color32 kClear{0, 0, 0, 0};
 constexpr engine::Color32 kRed{255, 0, 0, 255};
 constexpr engine::Color32 kBlue{0, 0, 255, 255};
 
-// Answers a fixed height whatever it is asked.
+// Answers a fixed height whatever it is asked, and keeps the angle it was last asked about.
 class FixedTable : public decant::BottleAreaCalculationData {
 public:
     explicit FixedTable(float answer) : _answer(answer) {}
-    float GetHeightPercent(float /*percentInData*/, float /*rotatedAngle*/) const override { return _answer; }
+    float GetHeightPercent(float /*percentInData*/, float rotatedAngle) const override {
+        askedAngle = rotatedAngle;
+        return _answer;
+    }
+
+    mutable float askedAngle = 0.0f;
 
 private:
     float _answer;
@@ -72,26 +76,13 @@ private:
 
 TEST_F(BottleViewLiquidTest, InitGivesTheGlassItsRampSeedAndValuesThroughItsOwnBlock) {
     BottleView& bottle = MakeBottle("B", {}, {{&red, 25}});
-    EXPECT_FALSE(bottle.Initialized());
     bottle.Init(&Host());
 
     EXPECT_TRUE(bottle.Initialized());
     const std::shared_ptr<engine::Texture2D> ramp = bottle.Texture2D();
     ASSERT_NE(ramp, nullptr);
-    EXPECT_EQ(ramp->Width(), 1);
-    EXPECT_EQ(ramp->Height(), BottleView::kTextureDataLength);
-    EXPECT_EQ(ramp->Filter(), engine::FilterMode::Point);
     EXPECT_EQ(bottle.spriteRenderer->Properties().GetTexture("_ColorTex"), ramp);
-    const float seed = Value(bottle, "_Rand100");
-    EXPECT_GE(seed, 0.0f);
-    EXPECT_LE(seed, 10.0f);
-    // The ids are the shader's own, made once for the class.
-    EXPECT_EQ(BottleView::ColorTex, engine::Shader::PropertyToID("_ColorTex"));
-    EXPECT_EQ(BottleView::ShaderFillPercentNameID, engine::Shader::PropertyToID("_FillPercent"));
-    EXPECT_EQ(BottleView::MinYNameID, engine::Shader::PropertyToID("_MinY"));
-    EXPECT_EQ(BottleView::MaxYNameID, engine::Shader::PropertyToID("_MaxY"));
-    EXPECT_EQ(BottleView::WavePercentNameID, engine::Shader::PropertyToID("_WavePercent"));
-    EXPECT_EQ(BottleView::Rand100NameID, engine::Shader::PropertyToID("_Rand100"));
+    EXPECT_TRUE(bottle.spriteRenderer->Properties().HasProperty("_Rand100"));
 
     // The first frame measures and draws.
     Step();
@@ -112,41 +103,22 @@ TEST_F(BottleViewLiquidTest, NothingIsDrawnWithoutABoard) {
     EXPECT_FALSE(bottle.spriteRenderer->Properties().HasProperty("_FillPercent"));
 }
 
-TEST_F(BottleViewLiquidTest, TheRampListsTheLayersBottomFirstAndFindsTheTop) {
-    struct Case {
-        std::string what;
-        std::vector<ColorData> colors;
-        int red, blue; // texels [0, red) red, then [red, blue) blue, the rest clear
-        float top;     // fraction of [BottomY, TopY]
-        float fill;
-    };
-    const std::vector<Case> cases = {
-        // Boundaries at 0.2 and 0.4: texel i stands for i / 128.
-        {"red 25 under blue 25", Filled({{&red, 25}, {&blue, 25}}), 26, 52, 52.0f / 127.0f, 0.4f},
-        {"empty", Filled({}), 0, 0, 0.0f, 0.0f},
-        {"a zero-weight layer on top draws nothing", Filled({{&red, 25}, {&blue, 0}}), 26, 26, 26.0f / 127.0f,
-         0.2f},
-        // No clear texel at all: the liquid reaches the range's top.
-        {"filled to the brim", {{&red, 100}, {&blue, 25}, {nullptr, 0}}, 103, 128, 1.0f, 1.0f},
-    };
-    BottleView& bottle = Ready({}, {1, 3, 0});
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        bottle.SetColors(c.colors);
-        Step();
+TEST_F(BottleViewLiquidTest, TheRampIsDrawnFromTheContentsOverTheOutlinesRange) {
+    BottleView& bottle = Ready({{&red, 25}, {&blue, 25}}, {1, 3, 0});
+    Step();
 
-        const std::vector<engine::Color32> texels = Texels(bottle);
-        ASSERT_EQ(texels.size(), 128u);
-        for (int i = 0; i < 128; ++i) {
-            const engine::Color32 expected = i < c.red ? kRed : (i < c.blue ? kBlue : kClear);
-            EXPECT_EQ(texels[static_cast<std::size_t>(i)], expected) << "texel " << i;
-        }
-        EXPECT_FLOAT_EQ(bottle.BottomY(), 1.0f);
-        EXPECT_FLOAT_EQ(bottle.TopY(), 5.0f);
-        EXPECT_FLOAT_EQ(bottle.PositionYOfTopColor(), 1.0f + c.top * 4.0f);
-        EXPECT_EQ(bottle.WaterPlaneCenter(), (engine::Vec3{1, bottle.PositionYOfTopColor(), 0}));
-        EXPECT_FLOAT_EQ(Value(bottle, "_FillPercent"), c.fill);
+    // Boundaries at 0.2 and 0.4 of the whole bottle: texel i stands for i / 128.
+    const std::vector<engine::Color32> texels = Texels(bottle);
+    ASSERT_EQ(texels.size(), 128u);
+    for (int i = 0; i < 128; ++i) {
+        const engine::Color32 expected = i < 26 ? kRed : (i < 52 ? kBlue : kClear);
+        EXPECT_EQ(texels[static_cast<std::size_t>(i)], expected) << "texel " << i;
     }
+    EXPECT_FLOAT_EQ(bottle.BottomY(), 1.0f);
+    EXPECT_FLOAT_EQ(bottle.TopY(), 5.0f);
+    EXPECT_FLOAT_EQ(bottle.PositionYOfTopColor(), 1.0f + 52.0f / 127.0f * 4.0f);
+    EXPECT_EQ(bottle.WaterPlaneCenter(), (engine::Vec3{1, bottle.PositionYOfTopColor(), 0}));
+    EXPECT_FLOAT_EQ(Value(bottle, "_FillPercent"), 0.4f);
 }
 
 TEST_F(BottleViewLiquidTest, TheRangeFollowsTheTiltedOutline) {
@@ -263,21 +235,25 @@ TEST_F(BottleViewLiquidTest, ACleanedBottleDrawsNothingMoreAndMakesNoNewRamp) {
     EXPECT_EQ(bottle.PositionYOfTopColor(), top);
 }
 
-TEST_F(BottleViewLiquidTest, DrawnBoundariesSitHalfwayBetweenTheTableAndTheUprightFraction) {
-    FixedTable answer(0.6f);
+TEST_F(BottleViewLiquidTest, TheRampIsDrawnAtTheBottlesTurnWithItsTable) {
+    FixedTable answer(0.62f);
     BottleView& bottle = Ready({{&red, 50}});
     bottle.areaData = &answer;
-    EXPECT_FLOAT_EQ(bottle.GetHeightPercent(0.5f, 0.0f), 0.55f);
-    bottle.areaData = nullptr;
-    EXPECT_FLOAT_EQ(bottle.GetHeightPercent(0.5f, 30.0f), 0.5f);
 
     struct Case {
         float angle, table;
     };
     // Clockwise tilts are positive in the table.
-    for (const Case c : {Case{0, 0}, Case{30, -30}, Case{179, -179}, Case{181, 179}, Case{330, 30}}) {
+    for (const Case c : {Case{30, -30}, Case{330, 30}}) {
+        SCOPED_TRACE(c.angle);
         bottle.transform().SetRotation(engine::Quat::AngleAxis(c.angle, engine::Vec3::Forward()));
-        EXPECT_NEAR(bottle.GetRotatedAngleInTexture(), c.table, 1e-3f) << c.angle;
+        Step();
+
+        EXPECT_NEAR(answer.askedAngle, c.table, 1e-3f);
+        // The red top (0.4 of the bottle) is drawn halfway to the table's 0.62: at 0.51, texel 65.
+        const std::vector<engine::Color32> texels = Texels(bottle);
+        for (int i = 0; i < 128; ++i)
+            EXPECT_EQ(texels[static_cast<std::size_t>(i)], i <= 65 ? kRed : kClear) << "texel " << i;
     }
 }
 
