@@ -358,6 +358,14 @@ void BottleView::TransferColor(IBottleView& bottleView) {
         StartRoutine(std::move(pour));
 }
 
+// The phases, after the accounting's promise: the pour point nearest to the target's DropPosition()
+// travels onto it while the bottle turns by StartAngle() (clockwise when the pour point is right of
+// the centre); the bottle turns about the pour point at 5 x RotateSpeed() until the liquid's top
+// reaches the lowest pour point (less 0.05), or 180 degrees have been turned; the board's water
+// stream starts; the weight moves for 1 / TransferSpeed() seconds (first step at progress 0) while
+// the bottle turns towards GetRotationToPourToPercent(...) by the square root of the progress; a
+// last step at progress 1; the end of the accounting; PutDown. A fast pour runs every remaining
+// phase within one routine step and logs "Fast Transfer Done! {0}" with the game time.
 engine::Routine BottleView::TransferRoutine(IBottleView* target) {
     PourRun run;
     run.target = target;

@@ -1,49 +1,26 @@
 #pragma once
-// One bottle on the board: its contents (BottleContents), its glass, lid and touch rectangle, its moves,
-// its pour into another bottle and the liquid's shader values. Implements IBottleView; see there
-// for what each call means and the order in which its events fire. Main thread only.
+// One bottle on the board: its contents, glass, lid and touch rectangle, its moves and its pour into
+// another bottle. Implements IBottleView, which says what each call means and the order in which its
+// events fire; PourAccounting keeps the weights of a pour and LiquidRamp draws the liquid. Main
+// thread only.
 //
 // Set up by the bottle template before the board sees it: the shared BottleConfig (constructor),
 // the renderers, lid, markers, pour points, outline, tilt table and touch rectangle (public fields, all
 // observed children of the bottle), and, by a level builder, SetDefaultColors(). Then the board
 // calls Init(board) and subscribes to OnTap, OnStartPutDown, OnPutDownMoveDone and OnBuffedDone.
 //
-// The lifted count is class-wide: every Pickup() makes the bottle hold one unit of it (a bottle
-// never holds more than one, so a lift that interrupts a put-down takes nothing more), the arrival
-// of a put-down gives the unit back, and so does destroying the bottle, so a board destroyed
-// mid-lift leaves nothing behind. The count never goes below 0. A new board calls
-// ResetPickupState() in its Init; units taken before that are never given back against the new
-// count.
-//
-// Motion:
-// - Every move is linear in time at MoveSpeed(), its target read afresh each frame. Its first step
-//   runs inside the call that starts it and leaves the bottle where it is (progress 0), so a move
-//   starts moving on the next frame; a move of distance 0 ends inside the call.
-// - Pickup(): the shared drawing order grows by StepSortingOrder (0 again from 1000 on), the body
-//   takes it and the border one more; the bottle rises HeightPickup() above its default position and
-//   turns upright on the way. PutDown(): back to the default position, turning upright; on arrival
-//   the lift is given back, the bottle is drawn at 0 and the shared order returns to 0 once no lift
-//   is left.
-// - Rotations blend by normalised linear interpolation, the factor clamped to [0, 1].
-//
-// Pour (TransferColor(target)): refused with the accounting's error when the target IsFull() or
-// this bottle has no coloured layer, and then the bottle is put down (its lift given back).
-// Otherwise: promise; the pour point nearest to the target's DropPosition() travels onto it while
-// the bottle turns by StartAngle() (clockwise when the pour point is right of the centre); the
-// bottle turns about the pour point at 5 x RotateSpeed() until the liquid's top reaches the lowest
-// pour point (less 0.05), or 180 degrees have been turned; the board's water stream starts; the
-// weight moves for 1 / TransferSpeed() seconds (first step at progress 0) while the bottle turns
-// towards GetRotationToPourToPercent(...) by the square root of the progress; a last step at
-// progress 1; the end of the accounting; PutDown. The touch rectangle is off from the start until that
-// put-down arrives. TriggerTransferImmediately() makes every remaining phase finish within the next
-// routine step: the bottle hands everything over at once, logs "Fast Transfer Done! {0}" with the
-// game time and its put-down arrives at once.
-//
-// Liquid: the glass's renderer gets a block of shader values (the ramp "_ColorTex", "_MinY",
-// "_MaxY", "_FillPercent", "_WavePercent", "_Rand100"); its material stays shared and is never
-// copied. LateUpdate runs UpdateView(false): after every Update and routine step of the frame, so
-// one redraw per frame sees the frame's last turn and contents. Nothing is drawn before Init gave
-// the bottle a board, nor after Clean().
+// Rules callers rely on:
+// - The lifted count is class-wide. A lifted bottle holds one unit of it (never more: a lift that
+//   interrupts a put-down takes nothing more) until its put-down arrives or it is destroyed, so a
+//   board destroyed mid-lift leaves nothing behind; the count never goes below 0. A new board calls
+//   ResetPickupState() in its Init, and units taken before that are never given back against the
+//   new count.
+// - A move's first step runs inside the call that starts it and leaves the bottle where it is, so
+//   the bottle moves from the next frame on; a move of distance 0 ends inside the call.
+// - The touch rectangle is off from the start of a pour until that pour's put-down arrives.
+// - The liquid is redrawn at most once a frame, in LateUpdate, after every Update and routine step.
+//   The glass's material stays shared and is never copied. Nothing is drawn before Init gave the
+//   bottle a board, nor after Clean().
 
 #include "core/BottleContents.h"
 #include "board/IBottleView.h"
@@ -93,11 +70,16 @@ public:
     void Init(ILevelView* levelView) override;
     // Destroys the ramp at once; the bottle draws nothing more.
     void Clean() override;
+    // The shared drawing order grows by StepSortingOrder (0 again from kSortingOrderLimit on); the
+    // body takes it and the border one more. The bottle rises HeightPickup() above its default
+    // position and turns upright on the way.
     void Pickup() override;
     bool IsFull() const override { return _contents.IsFull(); }
     bool IsEmpty() const override { return _contents.IsEmpty(); }
     int ColorCount() const override { return _contents.ColorCount(); }
     int FreeWeightCanBuff() const override { return _contents.FreeWeightCanBuff(); }
+    // Back to the default position, turning upright. On arrival the lift is given back, the bottle
+    // is drawn at 0 and the shared drawing order returns to 0 once no lift is left.
     void PutDown() override;
     void TransferColor(IBottleView& bottleView) override;
     bool Dropping() const override { return _dropping; }
@@ -165,7 +147,7 @@ public:
     void ConnectTouchArea();
 
     // --- Motion --------------------------------------------------------------------------------
-    // Stops the previous move and starts a new one (see the header comment): `targetPosition` is
+    // Stops the previous move and starts a new one, linear in time at MoveSpeed(): `targetPosition` is
     // read every frame, `updatePercent` (optional) gets the raw progress t / duration before each
     // frame's placement and 1 at a landing; once `immediately()` holds the move ends, landing on
     // the target unless cancelWhenImmediately; then `onDone` (optional) runs.
