@@ -422,6 +422,8 @@ engine::Routine BottleView::TransferRoutine(IBottleView* target) {
     if (run.stream != nullptr)
         run.stream->SetShowing(true);
 
+    // The pouring sound starts here, as the liquid starts to run, and stops after the last step
+    // below. A bottle destroyed mid-pour drops this routine, so the sound must stop with it.
     const float transferSpeed = Config().TransferSpeed();
     const float duration = transferSpeed > 0.0f ? 1.0f / transferSpeed : 0.0f;
     float t = 0.0f;
@@ -431,6 +433,7 @@ engine::Routine BottleView::TransferRoutine(IBottleView* target) {
         t += time().deltaTime;
     }
     TransferStep(run, 1.0f);
+    // The pouring sound stops here.
 
     run.accounting->RemoveEmptiedLayer();
     if (run.stream != nullptr)
