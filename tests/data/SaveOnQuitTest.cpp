@@ -76,8 +76,9 @@ TEST(SaveOnQuit, TheLastFramesValueIsInTheFile) {
         // Only the frame budget row ends by the budget; the others end themselves earlier.
         options.frames = c.end == End::FrameBudget ? kLastFrame : 1000;
         options.assetsDirectory = DECANT_SOURCE_DIR "/assets";
-        auto runtime = engine::Runtime::Create(options);
-        ASSERT_NE(runtime, nullptr);
+        auto created = engine::Runtime::Create(options);
+        ASSERT_TRUE(created) << created.Error().message;
+        auto runtime = std::move(created).Value();
 
         BinaryDataStorage storage;
         storage.fileName = "quit.save";
