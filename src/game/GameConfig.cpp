@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileIO.h"
 #include "engine/platform/Json.h"
+#include "levels/BottlesGenerator.h"
 
 #include <algorithm>
 #include <array>
@@ -17,6 +18,9 @@
 
 namespace decant {
 namespace {
+
+// One place of the layout stays free for the extra bottle.
+static_assert(GameConfig::kMaxBottleCount == BottlesGenerator::kMaxBottleCount - 1);
 
 using engine::json::Value;
 
@@ -349,6 +353,24 @@ void ReadDifficulty(const Value& root, std::vector<GameConfig::DifficultyBand>& 
     }
 }
 
+// A procedural bottle count that the rules can fill and the layout can show.
+void ClampBottleCount(const Section& section, const std::string& path, int& count) {
+    if (count < GameConfig::kMinBottleCount) {
+        section.Error(path,
+                      fmt::format("is {0}, below {1} bottles, which makes a level without liquid; using {1}",
+                                  count, GameConfig::kMinBottleCount));
+        count = GameConfig::kMinBottleCount;
+        return;
+    }
+    if (count <= GameConfig::kMaxBottleCount)
+        return;
+    // Past the screen, and a level of a million bottles would never finish building.
+    section.Error(path, fmt::format("is {0}, more than the {1} bottles the layout fits beside the extra "
+                                    "bottle; using {1}",
+                                    count, GameConfig::kMaxBottleCount));
+    count = GameConfig::kMaxBottleCount;
+}
+
 void ReadProcedural(const Value& root, std::vector<int>& manual, std::vector<int>& loop) {
     const Section section(GameConfig::kGameFile, "procedural", root.Member("procedural"),
                           {"bottleCountManual", "bottleCountLoop"});
@@ -361,16 +383,8 @@ void ReadProcedural(const Value& root, std::vector<int>& manual, std::vector<int
     }
     for (auto* table : {&manual, &loop}) {
         const std::string_view name = table == &manual ? "bottleCountManual" : "bottleCountLoop";
-        for (std::size_t i = 0; i < table->size(); ++i) {
-            int& count = (*table)[i];
-            if (count >= GameConfig::kMinBottleCount)
-                continue;
-            section.Error(
-                fmt::format("{0}[{1}]", section.Path(name), i),
-                fmt::format("is {0}, below {1} bottles, which makes a level without liquid; using {1}", count,
-                            GameConfig::kMinBottleCount));
-            count = GameConfig::kMinBottleCount;
-        }
+        for (std::size_t i = 0; i < table->size(); ++i)
+            ClampBottleCount(section, fmt::format("{0}[{1}]", section.Path(name), i), (*table)[i]);
     }
 }
 

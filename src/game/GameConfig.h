@@ -29,13 +29,14 @@
 // multiple of 4 (at most kMaxFullWeight); bottle.fullPercent outside (0, 1], or so small that the
 // capacity fullWeight / fullPercent would not fit an int, becomes 1; a speed of 0 or below, or a
 // design size or pixelsPerUnit of 0 or below, keeps its default; a bottle count below 3 in either
-// procedural table is raised to 3; an empty bottleCountLoop gets the default loop; an empty
-// difficulty table gets one Normal band; bands out of ascending order are sorted and a second band
-// for the same count is dropped; an empty saved key keeps its default and keys that collide all go
-// back to their defaults. A list element, band or template that cannot be read is dropped. An empty
-// or malformed palette and a levelViews left empty refuse the load. A "file" template with no level
-// files on disk (Load only) plays procedural levels instead. Procedural tables that need more
-// colours than the palette has are a warning: colours then repeat.
+// procedural table is raised to 3, one above kMaxBottleCount lowered to it; an empty bottleCountLoop
+// gets the default loop; an empty difficulty table gets one Normal band; bands out of ascending
+// order are sorted and a second band for the same count is dropped; an empty saved key keeps its
+// default and keys that collide all go back to their defaults. A list element, band or template
+// that cannot be read is dropped. An empty or malformed palette and a levelViews left empty refuse
+// the load. A "file" template with no level files on disk (Load only) plays procedural levels
+// instead. Procedural tables that need more colours than the palette has are a warning: colours
+// then repeat.
 
 #include "core/LevelDifficult.h"
 #include "engine/core/Math.h"
@@ -131,6 +132,8 @@ struct GameConfig {
     static constexpr std::string_view kLevelFolder = "levels";
     // Fewer bottles make a level without liquid.
     static constexpr int kMinBottleCount = 3;
+    // The layout's three rows of six, less a place for the extra bottle: more would leave the screen.
+    static constexpr int kMaxBottleCount = 17;
     // Keeps the whole capacity, fullWeight / fullPercent, far inside an int.
     static constexpr int kMaxFullWeight = 1'000'000;
 };

@@ -12,7 +12,7 @@ namespace {
 
 // Up to this many bottles stand in one row whatever the row rule says.
 constexpr int kSingleRowMax = 3;
-constexpr float kRowLengthTarget = 6.0f;
+constexpr auto kRowLengthTarget = static_cast<float>(BottlesGenerator::kMaxRowLength);
 
 } // namespace
 

@@ -22,6 +22,13 @@ class BottleView;
 
 class BottlesGenerator : public engine::Component {
 public:
+    // The longest row, and the rows that the design screen holds above the help buttons and below
+    // the level bar at the shipped spacing: the most bottles a level can show (the shipped layout is
+    // checked against it in GameConfigTest).
+    static constexpr int kMaxRowLength = 6;
+    static constexpr int kMaxRows = 3;
+    static constexpr int kMaxBottleCount = kMaxRowLength * kMaxRows;
+
     // Instantiates the template below this object and returns the copy, active, with its default
     // layers still to be set.
     BottleView* Generate();
@@ -31,8 +38,8 @@ public:
 
     // Row lengths for the current bottle count, top row first; they add up to the count.
     std::vector<int> GetLayoutData() const;
-    // Row lengths for `count` bottles: one row up to 3, otherwise ceil(count / 6) rows of
-    // ceil(count / rows), the last holding the rest (single-precision divisions).
+    // Row lengths for `count` bottles: one row up to 3, otherwise ceil(count / kMaxRowLength) rows
+    // of ceil(count / rows), the last holding the rest (single-precision divisions).
     static std::vector<int> LayoutFor(int count);
     // The local position of column `columnIndex` of `columnCount` in row `rowIndex` of `rowCount`.
     engine::Vec3 GetLocalPosition(int rowIndex, int rowCount, int columnIndex, int columnCount) const;

@@ -1,12 +1,15 @@
 // The game's authored tuning: what a bad value gives (the message and the value used instead, or a
-// refused load), that good data is taken as written, the files on disk, and that the shipped data
-// loads silently and lays out every level on the design screen.
+// refused load), that good data is taken as written, the files on disk, that the shipped data
+// loads silently and lays out every level on the design screen, and that bottle counts far beyond
+// it build at the clamped count.
 
 #include "game/GameConfig.h"
 
 #include "engine/core/Log.h"
 #include "game/BottleArt.h"
 #include "game/BottleShape.h"
+#include "levels/AutoGenerateBottle.h"
+#include "levels/BuilderScene.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -125,6 +128,19 @@ TEST(GameConfigTest, BadValuesAreNamedAndGiveTheSafeValueOrRefuseTheLoad) {
          [](const GameConfig& c) {
              EXPECT_EQ(c.bottleCountManual, (std::vector<int>{3, 3, 3}));
              EXPECT_EQ(c.bottleCountLoop, (std::vector<int>{9, 3}));
+         }},
+        {R"({"procedural": {"bottleCountManual": [3, 200], "bottleCountLoop": [9, 1000000]}})", palette,
+         LogLevel::Error,
+         "game.json: procedural.bottleCountManual[1] is 200, more than the 17 bottles the layout fits beside "
+         "the extra bottle; using 17",
+         [](const GameConfig& c) {
+             EXPECT_EQ(c.bottleCountManual, (std::vector<int>{3, GameConfig::kMaxBottleCount}));
+             EXPECT_EQ(c.bottleCountLoop, (std::vector<int>{9, GameConfig::kMaxBottleCount}));
+         }},
+        {R"({"procedural": {"bottleCountLoop": [17, 18, 1000000]}})", palette, LogLevel::Error,
+         "procedural.bottleCountLoop[2] is 1000000, more than the 17 bottles",
+         [](const GameConfig& c) {
+             EXPECT_EQ(c.bottleCountLoop, (std::vector<int>{17, 17, 17}));
          }},
         {R"({"procedural": {"bottleCountLoop": [9, 0]}})", palette, LogLevel::Error,
          "procedural.bottleCountLoop[1] is 0",
@@ -380,11 +396,8 @@ TEST(ShippedGameConfigTest, EveryLevelFitsTheDesignScreen) {
     EXPECT_GE(layout.space.y, halfHeight + top);
     EXPECT_GE(layout.space.y, kTouch.y);
 
-    int largest = 14;
-    for (const std::vector<int>* table : {&config->bottleCountManual, &config->bottleCountLoop})
-        largest = std::max(largest, *std::max_element(table->begin(), table->end()));
-    // The extra bottle adds one.
-    for (int count = 1; count <= largest + 1; ++count) {
+    // Every count the procedural tables may hold, and one more for the extra bottle.
+    for (int count = 1; count <= GameConfig::kMaxBottleCount + 1; ++count) {
         SCOPED_TRACE(count);
         const std::vector<int> rows = RowLengths(count);
         const float rowCount = static_cast<float>(rows.size());
@@ -399,6 +412,32 @@ TEST(ShippedGameConfigTest, EveryLevelFitsTheDesignScreen) {
             EXPECT_GE(layout.position.x - (x - layout.position.x) - halfWidth, left);
         }
     }
+}
+
+// Procedural tables far above what fits, as an authored typo makes them: the level is built with
+// the clamped count instead of stalling the frame or never finishing.
+class OversizedBottleCountTest : public builderstest::BuilderScene {};
+
+TEST_F(OversizedBottleCountTest, BuildsTheClampedCount) {
+    decant::AutoGenerateBottle::ResetMemorySavedDictForTests();
+    const std::optional<GameConfig> game = GameConfig::Parse(
+        R"({"procedural": {"bottleCountManual": [200], "bottleCountLoop": [1000000]}})", Palette());
+    ASSERT_TRUE(game.has_value());
+    for (const int level : {0, 1}) {
+        SCOPED_TRACE(level);
+        auto& builder = boardObject.AddComponent<decant::AutoGenerateBottle>();
+        builder.levelIndex = &levelIndex;
+        builder.bottlesGenerator = &generator;
+        builder.bottleConfig = &config;
+        builder.colorObjects = palette;
+        builder.bottleCountManual = game->bottleCountManual;
+        builder.bottleCountLoop = game->bottleCountLoop;
+        levelIndex.SetValue(level);
+        const std::size_t before = Bottles().size();
+        builder.Init();
+        EXPECT_EQ(Bottles().size() - before, static_cast<std::size_t>(GameConfig::kMaxBottleCount));
+    }
+    decant::AutoGenerateBottle::ResetMemorySavedDictForTests();
 }
 
 } // namespace
