@@ -129,7 +129,8 @@ void GenerateBottleFromFile::ShowMaxColorCount() const {
         const engine::Result<std::vector<int>> slots =
             text ? LevelFileFormat::ReadSlots(*text) : engine::Error{"it cannot be read"};
         if (!slots) {
-            engine::Log::Error(file.name, "Level file {0} is left out: {1}", file.name, slots.Error().message);
+            engine::Log::Error(file.name, "Level file {0} is left out: {1}", file.name,
+                               slots.Error().message);
             continue;
         }
         maxColor = std::max(maxColor, *std::ranges::max_element(*slots));

@@ -220,8 +220,8 @@ TEST_P(AFileWithoutColourTest, LogsAnErrorNamingItAndBuildsTheFallbackThatIsNotW
 }
 
 INSTANTIATE_TEST_SUITE_P(EmptySlotsOnly, AFileWithoutColourTest,
-                         ::testing::Values(R"({"slots": [0, 0, 0, 0, 0, 0, 0, 0]})", "[[-3, 0, -1, 0]]", "[[0]]",
-                                           R"([[0, "red", null, 0, 0]])"));
+                         ::testing::Values(R"({"slots": [0, 0, 0, 0, 0, 0, 0, 0]})", "[[-3, 0, -1, 0]]",
+                                           "[[0]]", R"([[0, "red", null, 0, 0]])"));
 
 TEST_F(GenerateBottleFromFileTest, NumbersOutsideThePaletteAreNamedWithTheirSlotsAndWhatTheyPlayAs) {
     struct Case {
@@ -235,10 +235,10 @@ TEST_F(GenerateBottleFromFileTest, NumbersOutsideThePaletteAreNamedWithTheirSlot
          "[[5, 5, 4, 9, 99, 99, 99, 99]]",
          {"Level file level-0000: colour 5 in slots 0, 1 is outside the palette of 4 colours; it plays as "
           "colour 1 (Red)",
-          "Level file level-0000: colour 9 in slot 3 is outside the palette of 4 colours; it plays as colour 1 "
-          "(Red)",
-          "Level file level-0000: colour 99 in slots 4, 5, 6, 7 is outside the palette of 4 colours; it plays "
-          "as colour 3 (Green)"},
+          "Level file level-0000: colour 9 in slot 3 is outside the palette of 4 colours; it plays as "
+          "colour 1 (Red)",
+          "Level file level-0000: colour 99 in slots 4, 5, 6, 7 is outside the palette of 4 colours; it "
+          "plays as colour 3 (Green)"},
          {"Red=>25 Yellow=>25 Red=>50", "Green=>100"}},
         {"numbers below 0 are empty slots",
          "[[-3, 2, 2, 2, 2, -1, -3, 0]]",
