@@ -89,6 +89,7 @@ int AutoGenerateBottle::GetBigPartCount(int bottleCount, int targetLevelIndex) {
 
 std::vector<ColorData> AutoGenerateBottle::GetTotalColor(int colorCount) const {
     std::vector<ColorData> pools;
+    pools.reserve(static_cast<std::size_t>(std::max(colorCount, 0)));
     for (int k = 0; k < colorCount; ++k)
         pools.emplace_back(GetColorObject(k), FullWeight());
     return pools;

@@ -59,8 +59,11 @@ const ColorObject* LevelBuilder::GetColorObject(int index) const {
 }
 
 BottlesData LevelBuilder::GetSavedBottlesData(int targetLevel, BottlesData defaultData) {
-    auto [entry, added] = Memory().try_emplace(targetLevel, std::move(defaultData));
-    return entry->second;
+    std::map<int, BottlesData>& memory = Memory();
+    if (const auto kept = memory.find(targetLevel); kept != memory.end())
+        return kept->second;
+    memory.emplace(targetLevel, defaultData);
+    return defaultData;
 }
 
 int LevelBuilder::CurrentLevelIndex() const {
