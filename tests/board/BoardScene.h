@@ -9,13 +9,14 @@
 
 #include "BottleScene.h"
 #include "board/BottleView.h"
-#include "core/LevelConfig.h"
 #include "board/LevelView.h"
+#include "core/LevelConfig.h"
 #include "data/MemoryDataStorage.h"
 #include "data/SavedDataBoolObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "support/input/InputHooks.h"
 #include "ui/ListUtilities.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +27,6 @@
 namespace boardtest {
 
 using Layout = std::vector<std::vector<decant::ColorData>>;
-
-// Applies the queued pointer events at the start of each frame, as the host does.
-class BoardInputHooks : public engine::FrameHooks {
-public:
-    explicit BoardInputHooks(engine::Input& input) : _input(&input) {}
-    void SampleInput(engine::Scene& /*scene*/) override { _input->BeginFrame(); }
-
-private:
-    engine::Input* _input;
-};
 
 class BoardScene : public BottleScene {
 public:
@@ -158,7 +149,7 @@ public:
     engine::GameObject& boardObject;
     decant::LevelView& board;
     engine::Input input;
-    BoardInputHooks hooks{input};
+    decant::test::InputHooks hooks{input};
     engine::Camera* camera = nullptr; // made by UsePointer
     engine::CapturingLogSink log;
 

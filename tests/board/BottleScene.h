@@ -4,16 +4,17 @@
 // template: glass (with one shared liquid material), border, lid, outline, two pour points on the
 // lip, touch rectangle; ready bottles are initialised on a board of their own (drawing needs one).
 
-#include "core/BottleConfig.h"
 #include "board/BottleView.h"
-#include "core/ColorObject.h"
 #include "board/LevelView.h"
+#include "core/BottleConfig.h"
+#include "core/ColorObject.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"
 #include "presentation/BoundPoints.h"
+#include "support/core/QuickBottleConfig.h"
 #include "ui/RectTouchHelper.h"
 
 #include <gtest/gtest.h>
@@ -37,17 +38,11 @@ inline constexpr engine::Vec3 kRightDrop{0.5f, 2.0f, 0.0f};
 
 class BottleScene : public ::testing::Test {
 protected:
-    // Fill line 100 in a capacity of 125; lifts and drops 1 unit up; moves at 4 units per second
-    // (a lift takes 16 frames); a pour tilts 30 degrees on its way, then 180 degrees per second
-    // (2.8125 a frame) towards the lip, and hands over for half a second (32 frames).
+    // The quick tuning (fill line 100 in a capacity of 125; lifts and drops 1 unit up; moves at 4
+    // units per second, so a lift takes 16 frames; hands over for half a second, 32 frames), and a
+    // pour tilts 30 degrees on its way, then 180 degrees per second (2.8125 a frame) towards the lip.
     BottleScene() {
-        config.fullWeight = 100;
-        config.fullPercent = 0.8f;
-        config.heightPickup = 1.0f;
-        config.heightDrop = 1.0f;
-        config.moveSpeed = 4.0f;
         config.rotateSpeed = 36.0f;
-        config.transferSpeed = 2.0f;
         config.startAngle = 30.0f;
         decant::BottleView::ResetPickupState();
     }
@@ -128,7 +123,7 @@ protected:
                                [](int s, const decant::ColorData& c) { return s + c.weight; });
     }
 
-    decant::BottleConfig config;
+    decant::test::QuickBottleConfig config;
     decant::ColorObject red{"Red", {1, 0, 0, 1}}, blue{"Blue", {0, 0, 1, 1}}, green{"Green", {0, 1, 0, 1}};
     // Every glass draws with this one material.
     std::shared_ptr<engine::Material> liquid = std::make_shared<engine::Material>(nullptr, "Liquid");

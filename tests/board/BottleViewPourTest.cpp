@@ -6,6 +6,7 @@
 #include "presentation/BoundPoints.h"
 #include "presentation/WaterParticleGenerator.h"
 #include "presentation/WaterParticleView.h"
+#include "support/core/Filled.h"
 #include "ui/RectTouchHelper.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ namespace {
 using boardtest::BottleScene;
 using decant::BottleView;
 using decant::ColorData;
+using decant::test::Filled;
 using Strings = std::vector<std::string>;
 
 // A pooled stream that notes what the pour asks of it, in the fixture's event list.
@@ -93,13 +95,6 @@ protected:
         Record(*target, "T");
     }
 
-    static std::vector<ColorData> Filled(std::vector<ColorData> layers) {
-        int liquid = 0;
-        for (const auto& l : layers)
-            liquid += l.weight;
-        layers.emplace_back(nullptr, 125 - liquid);
-        return layers;
-    }
     bool Seen(const std::string& prefix) const {
         return std::any_of(events.begin(), events.end(),
                            [&](const std::string& e) { return e.starts_with(prefix); });
@@ -136,7 +131,7 @@ TEST_F(BottleViewPourTest, StartPromisesAtOnce) {
     EXPECT_EQ(target->ReceivingColorObject(), &red);
     EXPECT_EQ(target->AddingWeight(), 30);
     EXPECT_TRUE(target->IsFull());
-    EXPECT_EQ(target->CurrentColorsData(), Filled({{&red, 70}}));
+    EXPECT_EQ(target->CurrentColorsData(), Filled(config, {{&red, 70}}));
     EXPECT_TRUE(TakeEvents().empty());
     EXPECT_TRUE(streams.empty());
 }
@@ -242,8 +237,8 @@ TEST_F(BottleViewPourTest, AWholePourFrameByFrame) {
     EXPECT_EQ(seen, expected);
     EXPECT_GT(std::stoll(back.substr(1)), start + tiltEnd + 33);
 
-    EXPECT_EQ(source->CurrentColorsData(), Filled({{&blue, 25}, {&red, 20}}));
-    EXPECT_EQ(target->CurrentColorsData(), Filled({{&red, 100}}));
+    EXPECT_EQ(source->CurrentColorsData(), Filled(config, {{&blue, 25}, {&red, 20}}));
+    EXPECT_EQ(target->CurrentColorsData(), Filled(config, {{&red, 100}}));
     EXPECT_TRUE(target->lidView->ActiveSelf());
     EXPECT_FALSE(target->Receiving());
     EXPECT_EQ(target->WaveAmount(), 0.0f);
@@ -266,14 +261,14 @@ TEST_F(BottleViewPourTest, WhatMovesAndHowFarTheBottleTurnsDependOnTheRoomLeft) 
         float fraction; // of the source's capacity left behind: what the final tilt is chosen for
     };
     const std::vector<Case> cases = {
-        {"30 of 50 fit: the rest stays on top", Filled({{&red, 70}}), Filled({{&blue, 25}, {&red, 20}}),
-         Filled({{&red, 100}}), &red, 45.0f / 125},
-        {"all 50 fit: the emptied layer goes", Filled({{&red, 40}}), Filled({{&blue, 25}}),
-         Filled({{&red, 90}}), &blue, 25.0f / 125},
+        {"30 of 50 fit: the rest stays on top", Filled(config, {{&red, 70}}),
+         Filled(config, {{&blue, 25}, {&red, 20}}), Filled(config, {{&red, 100}}), &red, 45.0f / 125},
+        {"all 50 fit: the emptied layer goes", Filled(config, {{&red, 40}}), Filled(config, {{&blue, 25}}),
+         Filled(config, {{&red, 90}}), &blue, 25.0f / 125},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        source->SetColors(Filled({{&blue, 25}, {&red, 50}}));
+        source->SetColors(Filled(config, {{&blue, 25}, {&red, 50}}));
         target->SetColors(c.targetColors);
         source->TransferColor(*target);
         ASSERT_TRUE(StepUntil([&] { return !source->Dropping(); }));
@@ -328,8 +323,8 @@ TEST_F(BottleViewPourTest, TheFinalTiltPutsThePourPointAtTheFractionOfTheTurnedO
 }
 
 TEST_F(BottleViewPourTest, HalfwayThroughMovingTwentyFiveTheUnitsRoundToEven) {
-    source->SetColors(Filled({{&blue, 25}, {&red, 25}}));
-    target->SetColors(Filled({{&red, 10}}));
+    source->SetColors(Filled(config, {{&blue, 25}, {&red, 25}}));
+    target->SetColors(Filled(config, {{&red, 10}}));
     source->TransferColor(*target);
 
     ASSERT_TRUE(StepUntil([&] {
@@ -343,16 +338,16 @@ TEST_F(BottleViewPourTest, HalfwayThroughMovingTwentyFiveTheUnitsRoundToEven) {
 }
 
 TEST_F(BottleViewPourTest, ATargetOfAnotherColourFirstGetsAnEmptyLayerOfThePouredOne) {
-    target->SetColors(Filled({{&blue, 30}}));
+    target->SetColors(Filled(config, {{&blue, 30}}));
     source->TransferColor(*target);
 
     ASSERT_TRUE(StepUntil([&] { return !streams.empty(); }));
     // The first weight step ran with progress 0.
     EXPECT_EQ(Stream().progress, (std::vector<float>{0.0f, 0.0f}));
-    EXPECT_EQ(target->CurrentColorsData(), Filled({{&blue, 30}, {&red, 0}}));
+    EXPECT_EQ(target->CurrentColorsData(), Filled(config, {{&blue, 30}, {&red, 0}}));
     EXPECT_EQ(target->ColorCount(), 2);
     ASSERT_TRUE(StepUntil([&] { return !source->Dropping(); }));
-    EXPECT_EQ(target->CurrentColorsData(), Filled({{&blue, 30}, {&red, 50}}));
+    EXPECT_EQ(target->CurrentColorsData(), Filled(config, {{&blue, 30}, {&red, 50}}));
 }
 
 TEST_F(BottleViewPourTest, FastFinishMovesEverythingAndLandsInOneStep) {
@@ -368,8 +363,8 @@ TEST_F(BottleViewPourTest, FastFinishMovesEverythingAndLandsInOneStep) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        source->SetColors(Filled({{&blue, 25}, {&red, 50}}));
-        target->SetColors(Filled({{&red, 70}}));
+        source->SetColors(Filled(config, {{&blue, 25}, {&red, 50}}));
+        target->SetColors(Filled(config, {{&red, 70}}));
         log.Clear();
         TakeEvents();
         for (RecordingStream* stream : streams)
@@ -392,8 +387,8 @@ TEST_F(BottleViewPourTest, FastFinishMovesEverythingAndLandsInOneStep) {
                                  "S.OnStartPutDown" + frame}));
         EXPECT_TRUE(
             log.Contains(engine::LogLevel::Info, fmt::format("Fast Transfer Done! {0}", scene.time().time)));
-        EXPECT_EQ(source->CurrentColorsData(), Filled({{&blue, 25}, {&red, 20}}));
-        EXPECT_EQ(target->CurrentColorsData(), Filled({{&red, 100}}));
+        EXPECT_EQ(source->CurrentColorsData(), Filled(config, {{&blue, 25}, {&red, 20}}));
+        EXPECT_EQ(target->CurrentColorsData(), Filled(config, {{&red, 100}}));
         EXPECT_EQ(source->BottlePosition(), source->DefaultPosition());
         EXPECT_TRUE(Upright(*source));
         EXPECT_FALSE(source->Dropping());
@@ -426,9 +421,9 @@ TEST_F(BottleViewPourTest, ARefusedPourPutsTheSourceDownAndGivesItsLiftBack) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"full target", Filled({{&red, 50}}), Filled({{&red, 99}}),
+        {"full target", Filled(config, {{&red, 50}}), Filled(config, {{&red, 99}}),
          "Target Bottle Is Full, Cannot Buff to it!"},
-        {"source emptied under its lift", Filled({}), Filled({{&red, 10}}),
+        {"source emptied under its lift", Filled(config, {}), Filled(config, {{&red, 10}}),
          "Source Bottle Has No Color, Cannot Transfer!"},
     };
     for (const auto& c : cases) {
@@ -509,7 +504,7 @@ TEST_F(BottleViewPourTest, WithoutAStreamGeneratorThePourStillRuns) {
     ASSERT_TRUE(StepUntil([&] { return Seen("S.OnPutDownMoveDone"); }));
 
     EXPECT_TRUE(streams.empty());
-    EXPECT_EQ(target->CurrentColorsData(), Filled({{&red, 100}}));
+    EXPECT_EQ(target->CurrentColorsData(), Filled(config, {{&red, 100}}));
 }
 
 TEST_F(BottleViewPourTest, TwoPoursIntoOneTargetEachEndWithTheirOwnDone) {
@@ -517,7 +512,7 @@ TEST_F(BottleViewPourTest, TwoPoursIntoOneTargetEachEndWithTheirOwnDone) {
     Record(second, "S2");
     second.Pickup();
     Step(16);
-    target->SetColors(Filled({{&red, 40}})); // room for 60: 50 from the source, 10 from the second
+    target->SetColors(Filled(config, {{&red, 40}})); // room for 60: 50 from the source, 10 from the second
 
     source->TransferColor(*target);
     Step(10);
@@ -534,9 +529,9 @@ TEST_F(BottleViewPourTest, TwoPoursIntoOneTargetEachEndWithTheirOwnDone) {
     EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
                             [](const std::string& e) { return e.starts_with("T.OnBuffedDone"); }),
               2);
-    EXPECT_EQ(target->CurrentColorsData(), Filled({{&red, 100}}));
-    EXPECT_EQ(source->CurrentColorsData(), Filled({{&blue, 25}}));
-    EXPECT_EQ(second.CurrentColorsData(), Filled({{&red, 30}}));
+    EXPECT_EQ(target->CurrentColorsData(), Filled(config, {{&red, 100}}));
+    EXPECT_EQ(source->CurrentColorsData(), Filled(config, {{&blue, 25}}));
+    EXPECT_EQ(second.CurrentColorsData(), Filled(config, {{&red, 30}}));
     EXPECT_EQ(streams.size(), 2u);
 }
 

@@ -3,6 +3,7 @@
 #include "BottleScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "support/core/Filled.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -13,17 +14,11 @@ namespace {
 using boardtest::BottleScene;
 using decant::BottleView;
 using decant::ColorData;
+using decant::test::Filled;
 using Strings = std::vector<std::string>;
 
 class BottleViewTest : public BottleScene {
 protected:
-    static std::vector<ColorData> Filled(std::vector<ColorData> layers) {
-        int liquid = 0;
-        for (const auto& l : layers)
-            liquid += l.weight;
-        layers.emplace_back(nullptr, 125 - liquid);
-        return layers;
-    }
     static bool Near(engine::Vec3 a, engine::Vec3 b) { return engine::Vec3::Distance(a, b) < 1e-5f; }
 };
 
@@ -35,7 +30,7 @@ TEST_F(BottleViewTest, InitTakesThePlaceAndFillsTheDefaultLayers) {
 
     bottle.Init(nullptr);
 
-    EXPECT_EQ(bottle.CurrentColorsData(), Filled({{&red, 25}, {&blue, 25}, {&green, 50}}));
+    EXPECT_EQ(bottle.CurrentColorsData(), Filled(config, {{&red, 25}, {&blue, 25}, {&green, 50}}));
     EXPECT_EQ(bottle.DefaultPosition(), (engine::Vec3{2, 3, 0}));
     EXPECT_EQ(bottle.DropPosition(), (engine::Vec3{2, 4, 0}));
     EXPECT_TRUE(bottle.MarkViewDataChanged());
@@ -49,7 +44,7 @@ TEST_F(BottleViewTest, InitTakesThePlaceAndFillsTheDefaultLayers) {
 TEST_F(BottleViewTest, DefaultLayersAreCopiesNotTheLevelsRecords) {
     BottleView& bottle = MakeReadyBottle("B", {}, {{&red, 60}, {&blue, 60}});
 
-    EXPECT_EQ(bottle.CurrentColorsData(), Filled({{&red, 50}, {&blue, 50}}));
+    EXPECT_EQ(bottle.CurrentColorsData(), Filled(config, {{&red, 50}, {&blue, 50}}));
     // Scaling the live layers left the defaults as authored.
     EXPECT_EQ(bottle.DefaultColors(), (std::vector<ColorData>{{&red, 60}, {&blue, 60}}));
 }
@@ -59,15 +54,15 @@ TEST_F(BottleViewTest, TheLidShowsExactlyWhenCompleted) {
     EXPECT_TRUE(bottle.Completed());
     EXPECT_TRUE(bottle.lidView->ActiveSelf());
 
-    bottle.SetColors(Filled({{&red, 100}, {&blue, 0}}));
+    bottle.SetColors(Filled(config, {{&red, 100}, {&blue, 0}}));
     EXPECT_FALSE(bottle.lidView->ActiveSelf());
     EXPECT_EQ(bottle.ColorCount(), 2);
 
-    bottle.SetColors(Filled({{&red, 60}, {&red, 40}}));
+    bottle.SetColors(Filled(config, {{&red, 60}, {&red, 40}}));
     EXPECT_TRUE(bottle.lidView->ActiveSelf());
 
     // Receiving does not touch the lid; the end of receiving does.
-    bottle.SetColors(Filled({{&red, 90}}));
+    bottle.SetColors(Filled(config, {{&red, 90}}));
     bottle.BuffColors({&red, 10});
     EXPECT_FALSE(bottle.lidView->ActiveSelf());
     bottle.TriggerOnBufferedDone();
@@ -81,7 +76,7 @@ TEST_F(BottleViewTest, ReceivingRunsTheWaveUntilTheEndOfReceiving) {
 
     bottle.BuffColors({&red, 10});
 
-    EXPECT_EQ(bottle.CurrentColorsData(), Filled({{&blue, 25}, {&red, 10}}));
+    EXPECT_EQ(bottle.CurrentColorsData(), Filled(config, {{&blue, 25}, {&red, 10}}));
     EXPECT_EQ(bottle.WaveAmount(), 1.0f);
     EXPECT_TRUE(bottle.MarkViewDataChanged());
     EXPECT_TRUE(TakeEvents().empty());
@@ -106,7 +101,7 @@ TEST_F(BottleViewTest, LastColorWeightWriteNeedsATopLayer) {
     empty.SetLastColorWeight(12);
 
     EXPECT_TRUE(log.ContainsText("Cannot Set Weight of Last Color Because LastColor = null"));
-    EXPECT_EQ(empty.CurrentColorsData(), Filled({}));
+    EXPECT_EQ(empty.CurrentColorsData(), Filled(config, {}));
     EXPECT_FALSE(empty.MarkViewDataChanged());
     EXPECT_EQ(empty.LastColorWeight(), 0);
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "support/input/InputHooks.h"
 #include "ui/RectTouchHelper.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +14,8 @@ namespace {
 
 using boardtest::BottleScene;
 using decant::BottleView;
+using decant::test::InputHooks;
 using engine::InputEvent;
-
-// Applies the queued pointer events at the start of each frame, as the host does.
-class InputHooks : public engine::FrameHooks {
-public:
-    explicit InputHooks(engine::Input& input) : _input(&input) {}
-    void SampleInput(engine::Scene& /*scene*/) override { _input->BeginFrame(); }
-
-private:
-    engine::Input* _input;
-};
 
 // A bottle at (0, 0) whose 1 x 2 touch rectangle polls the pointer through a camera at the origin.
 class BottleViewTouchTest : public BottleScene {

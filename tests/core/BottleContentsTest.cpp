@@ -2,6 +2,8 @@
 
 #include "core/BottleConfig.h"
 #include "core/ColorObject.h"
+#include "support/core/Filled.h"
+#include "support/core/QuickBottleConfig.h"
 
 #include <gtest/gtest.h>
 #include <numeric>
@@ -10,34 +12,20 @@
 
 namespace {
 
-using decant::BottleConfig;
 using decant::BottleContents;
 using decant::ColorData;
 using decant::ColorObject;
+using decant::test::Filled;
 
 // Fill line 100, capacity 125, head space 25.
 class BottleContentsTest : public ::testing::Test {
 protected:
-    BottleContentsTest() {
-        config.fullWeight = 100;
-        config.fullPercent = 0.8f;
-    }
-
-    // The coloured layers, then a blank layer holding the rest of the capacity.
-    std::vector<ColorData> Filled(std::vector<ColorData> layers) const {
-        int liquid = 0;
-        for (const auto& l : layers)
-            liquid += l.weight;
-        layers.emplace_back(nullptr, 125 - liquid);
-        return layers;
-    }
-
     static int Sum(const std::vector<ColorData>& list) {
         return std::accumulate(list.begin(), list.end(), 0,
                                [](int s, const ColorData& c) { return s + c.weight; });
     }
 
-    BottleConfig config;
+    decant::test::QuickBottleConfig config;
     ColorObject red{"Red"}, blue{"Blue"}, green{"Green"};
 };
 
@@ -54,21 +42,24 @@ TEST_F(BottleContentsTest, QueriesFollowTheCapacityModel) {
         const ColorObject* last;
     };
     const std::vector<Case> cases = {
-        {"new bottle 25 + 25 + 50", Filled({{&red, 25}, {&blue, 25}, {&green, 50}}), 0, true, false, 3, 0,
-         false, &green},
-        {"99 of 100: one unit of room is full", Filled({{&red, 99}}), 0, true, false, 1, 1, false, &red},
-        {"98 of 100: two units of room", Filled({{&red, 98}}), 0, false, false, 1, 2, false, &red},
-        {"one unit is empty", Filled({{&red, 1}}), 0, false, true, 1, 99, false, &red},
-        {"two units are not empty", Filled({{&red, 2}}), 0, false, false, 1, 98, false, &red},
-        {"only the blank layer", Filled({}), 0, false, true, 0, 100, false, nullptr},
-        {"one colour to the line", Filled({{&red, 100}}), 0, true, false, 1, 0, true, &red},
-        {"zero-weight layer on top", Filled({{&red, 100}, {&blue, 0}}), 0, true, false, 2, 0, false, &blue},
-        {"one colour split in two records", Filled({{&red, 60}, {&red, 40}}), 0, true, false, 2, 0, true,
+        {"new bottle 25 + 25 + 50", Filled(config, {{&red, 25}, {&blue, 25}, {&green, 50}}), 0, true, false,
+         3, 0, false, &green},
+        {"99 of 100: one unit of room is full", Filled(config, {{&red, 99}}), 0, true, false, 1, 1, false,
          &red},
-        {"two colours to the line", Filled({{&red, 60}, {&blue, 40}}), 0, true, false, 2, 0, false, &blue},
-        {"into the head space", Filled({{&red, 110}}), 0, true, false, 1, -10, true, &red},
-        {"promised weight takes room", Filled({{&red, 50}}), 49, true, false, 1, 1, false, &red},
-        {"promised weight leaves room", Filled({{&red, 50}}), 48, false, false, 1, 2, false, &red},
+        {"98 of 100: two units of room", Filled(config, {{&red, 98}}), 0, false, false, 1, 2, false, &red},
+        {"one unit is empty", Filled(config, {{&red, 1}}), 0, false, true, 1, 99, false, &red},
+        {"two units are not empty", Filled(config, {{&red, 2}}), 0, false, false, 1, 98, false, &red},
+        {"only the blank layer", Filled(config, {}), 0, false, true, 0, 100, false, nullptr},
+        {"one colour to the line", Filled(config, {{&red, 100}}), 0, true, false, 1, 0, true, &red},
+        {"zero-weight layer on top", Filled(config, {{&red, 100}, {&blue, 0}}), 0, true, false, 2, 0, false,
+         &blue},
+        {"one colour split in two records", Filled(config, {{&red, 60}, {&red, 40}}), 0, true, false, 2, 0,
+         true, &red},
+        {"two colours to the line", Filled(config, {{&red, 60}, {&blue, 40}}), 0, true, false, 2, 0, false,
+         &blue},
+        {"into the head space", Filled(config, {{&red, 110}}), 0, true, false, 1, -10, true, &red},
+        {"promised weight takes room", Filled(config, {{&red, 50}}), 49, true, false, 1, 1, false, &red},
+        {"promised weight leaves room", Filled(config, {{&red, 50}}), 48, false, false, 1, 2, false, &red},
         {"no list yet", {}, 0, true, false, 0, -25, false, nullptr},
     };
     for (const auto& c : cases) {
@@ -89,15 +80,15 @@ TEST_F(BottleContentsTest, QueriesFollowTheCapacityModel) {
 
 TEST_F(BottleContentsTest, FullPercentIsLiquidOverTheFillLine) {
     BottleContents contents(config);
-    contents.SetColors(Filled({{&red, 25}, {&blue, 50}}));
+    contents.SetColors(Filled(config, {{&red, 25}, {&blue, 50}}));
     EXPECT_FLOAT_EQ(contents.CurrentFullPercent(), 0.75f);
-    contents.SetColors(Filled({{&red, 110}}));
+    contents.SetColors(Filled(config, {{&red, 110}}));
     EXPECT_FLOAT_EQ(contents.CurrentFullPercent(), 1.1f);
 }
 
 TEST_F(BottleContentsTest, TopLayerAndBlankLayerAreFoundFromTheEnd) {
     BottleContents contents(config);
-    contents.SetColors(Filled({{&red, 25}, {&blue, 0}}));
+    contents.SetColors(Filled(config, {{&red, 25}, {&blue, 0}}));
 
     ASSERT_NE(contents.LastColor(), nullptr);
     EXPECT_EQ(*contents.LastColor(), ColorData(&blue, 0));
@@ -106,12 +97,12 @@ TEST_F(BottleContentsTest, TopLayerAndBlankLayerAreFoundFromTheEnd) {
     ASSERT_NE(contents.LastTransparentColor(), nullptr);
     EXPECT_EQ(contents.LastTransparentColor()->weight, 100);
 
-    contents.SetColors(Filled({}));
+    contents.SetColors(Filled(config, {}));
     EXPECT_EQ(contents.LastColor(), nullptr);
     EXPECT_EQ(contents.LastColorIndex(), -1);
     EXPECT_EQ(contents.LastColorWeight(), 0);
     EXPECT_FALSE(contents.SetLastColorWeight(5));
-    EXPECT_EQ(contents.Colors(), Filled({}));
+    EXPECT_EQ(contents.Colors(), Filled(config, {}));
 }
 
 TEST_F(BottleContentsTest, DefaultListFitsBelowTheFillLine) {
@@ -176,22 +167,22 @@ TEST_F(BottleContentsTest, BuffColorsGrowsTheTopOrInsertsBelowTheBlank) {
     };
     const std::vector<Case> cases = {
         {"same colour on top grows it",
-         Filled({{&blue, 25}, {&red, 25}}),
+         Filled(config, {{&blue, 25}, {&red, 25}}),
          {&red, 10},
-         Filled({{&blue, 25}, {&red, 35}})},
+         Filled(config, {{&blue, 25}, {&red, 35}})},
         {"another colour on top gets a new layer",
-         Filled({{&red, 25}, {&blue, 25}}),
+         Filled(config, {{&red, 25}, {&blue, 25}}),
          {&red, 10},
-         Filled({{&red, 25}, {&blue, 25}, {&red, 10}})},
-        {"into an empty bottle", Filled({}), {&red, 10}, Filled({{&red, 10}})},
+         Filled(config, {{&red, 25}, {&blue, 25}, {&red, 10}})},
+        {"into an empty bottle", Filled(config, {}), {&red, 10}, Filled(config, {{&red, 10}})},
         {"zero weight of a new colour inserts an empty layer",
-         Filled({{&blue, 25}}),
+         Filled(config, {{&blue, 25}}),
          {&red, 0},
-         Filled({{&blue, 25}, {&red, 0}})},
+         Filled(config, {{&blue, 25}, {&red, 0}})},
         {"zero weight of the top colour changes nothing",
-         Filled({{&red, 25}}),
+         Filled(config, {{&red, 25}}),
          {&red, 0},
-         Filled({{&red, 25}})},
+         Filled(config, {{&red, 25}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -206,13 +197,13 @@ TEST_F(BottleContentsTest, BuffColorsGrowsTheTopOrInsertsBelowTheBlank) {
 
 TEST_F(BottleContentsTest, AnInsertedEmptyLayerGrowsWithTheRestOfThePour) {
     BottleContents contents(config);
-    contents.SetColors(Filled({{&blue, 25}}));
+    contents.SetColors(Filled(config, {{&blue, 25}}));
 
     contents.BuffColors({&red, 0});
     contents.BuffColors({&red, 4});
     contents.BuffColors({&red, 6});
 
-    EXPECT_EQ(contents.Colors(), Filled({{&blue, 25}, {&red, 10}}));
+    EXPECT_EQ(contents.Colors(), Filled(config, {{&blue, 25}, {&red, 10}}));
 }
 
 TEST_F(BottleContentsTest, BuffColorsRefusesWithoutABlankLayerOrGivenABlankRecord) {
@@ -220,21 +211,21 @@ TEST_F(BottleContentsTest, BuffColorsRefusesWithoutABlankLayerOrGivenABlankRecor
     EXPECT_FALSE(contents.BuffColors({&red, 10}));
     EXPECT_TRUE(contents.Colors().empty());
 
-    contents.SetColors(Filled({{&red, 25}}));
+    contents.SetColors(Filled(config, {{&red, 25}}));
     EXPECT_FALSE(contents.BuffColors({nullptr, 10}));
-    EXPECT_EQ(contents.Colors(), Filled({{&red, 25}}));
+    EXPECT_EQ(contents.Colors(), Filled(config, {{&red, 25}}));
 }
 
 TEST_F(BottleContentsTest, RemoveColorAtNeverRemovesTheBlankLayer) {
     BottleContents contents(config);
-    contents.SetColors(Filled({{&red, 25}, {&blue, 0}}));
+    contents.SetColors(Filled(config, {{&red, 25}, {&blue, 0}}));
 
     contents.RemoveColorAt(2);
     contents.RemoveColorAt(7);
     EXPECT_EQ(contents.Colors().size(), 3u);
 
     contents.RemoveColorAt(1);
-    EXPECT_EQ(contents.Colors(), Filled({{&red, 25}}));
+    EXPECT_EQ(contents.Colors(), Filled(config, {{&red, 25}}));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "core/ColorObject.h"
 #include "core/PourTarget.h"
 #include "engine/core/Log.h"
+#include "support/core/Filled.h"
+#include "support/core/QuickBottleConfig.h"
 
 #include <deque>
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@ namespace {
 using decant::BottleContents;
 using decant::ColorData;
 using decant::PourAccounting;
+using decant::test::Filled;
 
 // A target bottle made of contents alone: what a pour sees of the bottle it fills.
 class ContentsTarget : public decant::PourTarget {
@@ -44,28 +47,13 @@ private:
 
 class PourAccountingTest : public ::testing::Test {
 protected:
-    // Fill line 100 in a capacity of 125.
-    PourAccountingTest() {
-        config.fullWeight = 100;
-        config.fullPercent = 0.8f;
-    }
-
-    // Coloured layers, then the blank rest of the 125 capacity.
-    static std::vector<ColorData> Filled(std::vector<ColorData> layers) {
-        int liquid = 0;
-        for (const auto& l : layers)
-            liquid += l.weight;
-        layers.emplace_back(nullptr, 125 - liquid);
-        return layers;
-    }
-
     ContentsTarget& MakeTarget() { return targets.emplace_back(config); }
 
     static int Sum(const std::vector<ColorData>& list) {
         return std::accumulate(list.begin(), list.end(), 0, [](int s, const ColorData& c) { return s + c.weight; });
     }
 
-    decant::BottleConfig config;
+    decant::test::QuickBottleConfig config; // fill line 100 in a capacity of 125
     decant::ColorObject red{"Red", {1, 0, 0, 1}}, blue{"Blue", {0, 0, 1, 1}};
     BottleContents source{config};
     std::deque<ContentsTarget> targets;
@@ -82,13 +70,15 @@ TEST_F(PourAccountingTest, MovesTheTopLayerUpToTheTargetsFreeRoom) {
         std::vector<ColorData> targetAfter;
     };
     const std::vector<Case> cases = {
-        {"free room 30 of a top layer of 50: 20 stay", Filled({{&blue, 25}, {&red, 50}}),
-         Filled({{&red, 70}}), 30, Filled({{&blue, 25}, {&red, 20}}), Filled({{&red, 100}})},
-        {"free room 60: all 50 go and the layer is removed", Filled({{&blue, 25}, {&red, 50}}),
-         Filled({{&red, 40}}), 50, Filled({{&blue, 25}}), Filled({{&red, 90}})},
-        {"into an empty bottle", Filled({{&red, 25}}), Filled({}), 25, Filled({}), Filled({{&red, 25}})},
-        {"onto another colour", Filled({{&red, 25}}), Filled({{&blue, 50}}), 25, Filled({}),
-         Filled({{&blue, 50}, {&red, 25}})},
+        {"free room 30 of a top layer of 50: 20 stay", Filled(config, {{&blue, 25}, {&red, 50}}),
+         Filled(config, {{&red, 70}}), 30, Filled(config, {{&blue, 25}, {&red, 20}}),
+         Filled(config, {{&red, 100}})},
+        {"free room 60: all 50 go and the layer is removed", Filled(config, {{&blue, 25}, {&red, 50}}),
+         Filled(config, {{&red, 40}}), 50, Filled(config, {{&blue, 25}}), Filled(config, {{&red, 90}})},
+        {"into an empty bottle", Filled(config, {{&red, 25}}), Filled(config, {}), 25, Filled(config, {}),
+         Filled(config, {{&red, 25}})},
+        {"onto another colour", Filled(config, {{&red, 25}}), Filled(config, {{&blue, 50}}), 25,
+         Filled(config, {}), Filled(config, {{&blue, 50}, {&red, 25}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -116,9 +106,9 @@ TEST_F(PourAccountingTest, MovesTheTopLayerUpToTheTargetsFreeRoom) {
 }
 
 TEST_F(PourAccountingTest, StartPromisesTheAmountToTheTarget) {
-    source.SetColors(Filled({{&red, 50}}));
+    source.SetColors(Filled(config, {{&red, 50}}));
     ContentsTarget& target = MakeTarget();
-    target.SetColors(Filled({{&red, 70}}));
+    target.SetColors(Filled(config, {{&red, 70}}));
 
     std::optional<PourAccounting> pour = PourAccounting::Start(source, target, "Test");
 
@@ -132,16 +122,16 @@ TEST_F(PourAccountingTest, StartPromisesTheAmountToTheTarget) {
     EXPECT_EQ(pour->FinalWeight(), 20);
     EXPECT_EQ(pour->FinalBlankWeight(), 75 + 30);
     // Nothing has moved yet.
-    EXPECT_EQ(source.Colors(), Filled({{&red, 50}}));
-    EXPECT_EQ(target.CurrentColorsData(), Filled({{&red, 70}}));
+    EXPECT_EQ(source.Colors(), Filled(config, {{&red, 50}}));
+    EXPECT_EQ(target.CurrentColorsData(), Filled(config, {{&red, 70}}));
 }
 
 TEST_F(PourAccountingTest, TwoPoursIntoOneTargetClaimOnlyWhatIsLeft) {
     BottleContents second(config);
-    source.SetColors(Filled({{&red, 20}}));
-    second.SetColors(Filled({{&red, 50}}));
+    source.SetColors(Filled(config, {{&red, 20}}));
+    second.SetColors(Filled(config, {{&red, 50}}));
     ContentsTarget& target = MakeTarget();
-    target.SetColors(Filled({{&red, 50}}));
+    target.SetColors(Filled(config, {{&red, 50}}));
 
     std::optional<PourAccounting> first = PourAccounting::Start(source, target, "Test");
     std::optional<PourAccounting> other = PourAccounting::Start(second, target, "Test");
@@ -156,15 +146,15 @@ TEST_F(PourAccountingTest, TwoPoursIntoOneTargetClaimOnlyWhatIsLeft) {
     other->Step(1.0f);
 
     EXPECT_FALSE(target.Receiving());
-    EXPECT_EQ(target.CurrentColorsData(), Filled({{&red, 100}}));
-    EXPECT_EQ(second.Colors(), Filled({{&red, 20}}));
+    EXPECT_EQ(target.CurrentColorsData(), Filled(config, {{&red, 100}}));
+    EXPECT_EQ(second.Colors(), Filled(config, {{&red, 20}}));
 }
 
 TEST_F(PourAccountingTest, HalfwayRoundsTheSourceLayerHalfToEven) {
     // 25 to move: at p = 0.5 the source is at 12.5, which goes to 12, so 13 have arrived.
-    source.SetColors(Filled({{&red, 25}}));
+    source.SetColors(Filled(config, {{&red, 25}}));
     ContentsTarget& target = MakeTarget();
-    target.SetColors(Filled({}));
+    target.SetColors(Filled(config, {}));
     std::optional<PourAccounting> pour = PourAccounting::Start(source, target, "Test");
     ASSERT_TRUE(pour);
 
@@ -177,9 +167,9 @@ TEST_F(PourAccountingTest, HalfwayRoundsTheSourceLayerHalfToEven) {
 }
 
 TEST_F(PourAccountingTest, ProgressIsClampedAndStepsNeverMoveTwice) {
-    source.SetColors(Filled({{&red, 40}}));
+    source.SetColors(Filled(config, {{&red, 40}}));
     ContentsTarget& target = MakeTarget();
-    target.SetColors(Filled({}));
+    target.SetColors(Filled(config, {}));
     std::optional<PourAccounting> pour = PourAccounting::Start(source, target, "Test");
     ASSERT_TRUE(pour);
 
@@ -192,16 +182,16 @@ TEST_F(PourAccountingTest, ProgressIsClampedAndStepsNeverMoveTwice) {
 }
 
 TEST_F(PourAccountingTest, FirstStepOntoAnotherColourInsertsAnEmptyLayerThatGrows) {
-    source.SetColors(Filled({{&red, 20}}));
+    source.SetColors(Filled(config, {{&red, 20}}));
     ContentsTarget& target = MakeTarget();
-    target.SetColors(Filled({{&blue, 25}}));
+    target.SetColors(Filled(config, {{&blue, 25}}));
     std::optional<PourAccounting> pour = PourAccounting::Start(source, target, "Test");
     ASSERT_TRUE(pour);
 
     pour->Step(0.0f);
-    EXPECT_EQ(target.CurrentColorsData(), Filled({{&blue, 25}, {&red, 0}}));
+    EXPECT_EQ(target.CurrentColorsData(), Filled(config, {{&blue, 25}, {&red, 0}}));
     pour->Step(0.5f);
-    EXPECT_EQ(target.CurrentColorsData(), Filled({{&blue, 25}, {&red, 10}}));
+    EXPECT_EQ(target.CurrentColorsData(), Filled(config, {{&blue, 25}, {&red, 10}}));
 }
 
 TEST_F(PourAccountingTest, RefusalsAreLoggedAndChangeNothing) {
@@ -213,12 +203,17 @@ TEST_F(PourAccountingTest, RefusalsAreLoggedAndChangeNothing) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"full target", Filled({{&red, 25}}), Filled({{&red, 99}}), 0,
+        {"full target", Filled(config, {{&red, 25}}), Filled(config, {{&red, 99}}), 0,
          "Target Bottle Is Full, Cannot Buff to it!"},
-        {"target full of promises", Filled({{&red, 25}}), Filled({{&red, 50}}), 49,
+        {"target full of promises", Filled(config, {{&red, 25}}), Filled(config, {{&red, 50}}), 49,
          "Target Bottle Is Full, Cannot Buff to it!"},
-        {"source without colour", Filled({}), Filled({}), 0, "Source Bottle Has No Color, Cannot Transfer!"},
-        {"source with no list at all", {}, Filled({}), 0, "Source Bottle Has No Color, Cannot Transfer!"},
+        {"source without colour", Filled(config, {}), Filled(config, {}), 0,
+         "Source Bottle Has No Color, Cannot Transfer!"},
+        {"source with no list at all",
+         {},
+         Filled(config, {}),
+         0,
+         "Source Bottle Has No Color, Cannot Transfer!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

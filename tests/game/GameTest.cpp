@@ -28,6 +28,7 @@
 #include "presentation/WaterParticleGenerator.h"
 #include "presentation/WaterParticleView.h"
 #include "support/TempDir.h"
+#include "support/input/InputHooks.h"
 #include "ui/RectTouchHelper.h"
 
 #include <fstream>
@@ -40,6 +41,7 @@ namespace {
 
 using decant::Game;
 using decant::GameConfig;
+using decant::test::InputHooks;
 
 constexpr float kFrame = 1.0f / 60.0f;
 const std::filesystem::path kShippedAssets = std::filesystem::path(DECANT_SOURCE_DIR) / "assets";
@@ -50,16 +52,6 @@ const char* const kPalette =
 const char* const kGame = R"({"bottle": {"moveSpeed": 20, "transferSpeed": 4},
                               "board": {"effectCompleteLevelTime": 0.5},
                               "levelViews": ["file"]})";
-
-// Applies the queued input at the start of each frame, as the host does.
-class InputHooks : public engine::FrameHooks {
-public:
-    explicit InputHooks(engine::Input& input) : _input(&input) {}
-    void SampleInput(engine::Scene& /*scene*/) override { _input->BeginFrame(); }
-
-private:
-    engine::Input* _input;
-};
 
 // One run of the game: a scene with its assets over a storage that outlives it (the save file).
 struct GameRun {

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/SdlEventTranslator.h"
 #include "engine/render/Camera.h"
+#include "support/input/InputHooks.h"
 
 #include <cmath>
 #include <functional>
@@ -16,21 +17,12 @@
 namespace {
 
 using decant::RectTouchHelper;
+using decant::test::InputHooks;
 using engine::Camera;
 using engine::InputEvent;
 using engine::PointerId;
 using engine::Vec2;
 using engine::Vec3;
-
-// Applies the queued pointer events at the start of each frame, as the host does.
-class InputHooks : public engine::FrameHooks {
-public:
-    explicit InputHooks(engine::Input& input) : _input(&input) {}
-    void SampleInput(engine::Scene& /*scene*/) override { _input->BeginFrame(); }
-
-private:
-    engine::Input* _input;
-};
 
 // A camera at the origin showing y in [-5, 5] and x in [-2.8125, 2.8125]; one viewport hundredth is
 // 0.05625 world units across and 0.1 up. The rectangle is 1 x 2 around the object at the origin, on

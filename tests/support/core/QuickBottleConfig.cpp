@@ -1,0 +1,14 @@
+#include "support/core/QuickBottleConfig.h"
+
+namespace decant::test {
+
+QuickBottleConfig::QuickBottleConfig() {
+    fullWeight = 100;
+    fullPercent = 0.8f;
+    heightPickup = 1.0f;
+    heightDrop = 1.0f;
+    moveSpeed = 4.0f;
+    transferSpeed = 2.0f;
+}
+
+} // namespace decant::test
