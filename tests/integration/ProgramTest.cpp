@@ -4,57 +4,46 @@
 #include "engine/image/Image.h"
 #include "game/GameConfig.h"
 #include "game/GameData.h"
+#include "support/ProgramRun.h"
+#include "support/RunningProgram.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdlib>
-#include <filesystem>
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
-#include <fcntl.h>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <variant>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 struct Result {
     int exitCode = -1;
-    std::string output;  // stdout and stderr together
+    std::string output; // stdout, then stderr
 };
 
-Result RunProgram(const std::string& arguments) {
-    const std::string command = std::string(DECANT_PROGRAM) + " " + arguments + " 2>&1";
-    Result result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) result.output += buffer.data();
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+// The program with these arguments, run to its end.
+Result RunProgram(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), DECANT_PROGRAM);
+    const decant::test::ProgramResult run = decant::test::RunProgram(arguments);
+    return {run.exitCode, run.out + run.err};
 }
 
 TEST(Program, BadArgumentsExitWithTwoAndSayWhy) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"--frames", "--frames needs"},
-        {"--frames abc", "not \"abc\""},
-        {"--what", "unknown argument \"--what\""},
-        {"--screenshot x.png", "needs --frames"},
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--frames"}, "--frames needs"},
+        {{"--frames", "abc"}, "not \"abc\""},
+        {{"--what"}, "unknown argument \"--what\""},
+        {{"--screenshot", "x.png"}, "needs --frames"},
     };
     for (const auto& [arguments, message] : cases) {
-        SCOPED_TRACE(arguments);
+        SCOPED_TRACE(::testing::PrintToString(arguments));
         const Result result = RunProgram(arguments);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_NE(result.output.find(message), std::string::npos) << result.output;
@@ -63,17 +52,17 @@ TEST(Program, BadArgumentsExitWithTwoAndSayWhy) {
 }
 
 TEST(Program, HelpAndVersionExitWithZero) {
-    const Result help = RunProgram("--help");
+    const Result help = RunProgram({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("Usage: decant"), std::string::npos);
-    const Result version = RunProgram("--version");
+    const Result version = RunProgram({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.output.rfind("decant ", 0), 0u) << version.output;
 }
 
 TEST(Program, HeadlessRunOfSixHundredFramesEndsCleanly) {
     decant::test::TempDir data;
-    const Result result = RunProgram("--headless --frames 600 --data-dir " + data.Path().string());
+    const Result result = RunProgram({"--headless", "--frames", "600", "--data-dir", data.Path().string()});
     EXPECT_EQ(result.exitCode, 0) << result.output;
 }
 
@@ -100,7 +89,7 @@ TEST(Program, ScreenshotShowsTheBoardWithItsLiquidInTheBottles) {
     decant::test::TempDir data;
     const auto shot = data / "shot.png";
     const Result result =
-        RunProgram("--frames 30 --screenshot " + shot.string() + " --data-dir " + data.Path().string());
+        RunProgram({"--frames", "30", "--screenshot", shot.string(), "--data-dir", data.Path().string()});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const auto image = engine::Image::LoadPng(shot);
     ASSERT_TRUE(image.has_value());
@@ -136,7 +125,7 @@ TEST(Program, KeepsItsSavedValuesAcrossARestart) {
     decant::test::TempDir data;
     for (int launch = 1; launch <= 2; ++launch) {
         SCOPED_TRACE(launch);
-        const Result result = RunProgram("--headless --frames 3 --data-dir " + data.Path().string());
+        const Result result = RunProgram({"--headless", "--frames", "3", "--data-dir", data.Path().string()});
         ASSERT_EQ(result.exitCode, 0) << result.output;
         EXPECT_EQ(SavedInt(data, decant::GameData::kLaunchCountKey), launch);
     }
@@ -144,8 +133,8 @@ TEST(Program, KeepsItsSavedValuesAcrossARestart) {
 
 TEST(Program, AutoplayWinsLevelsFromTheChosenOneAndSavesTheIndex) {
     decant::test::TempDir data;
-    const Result result =
-        RunProgram("--headless --autoplay --level 2 --frames 1800 --data-dir " + data.Path().string());
+    const Result result = RunProgram(
+        {"--headless", "--autoplay", "--level", "2", "--frames", "1800", "--data-dir", data.Path().string()});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const auto index = SavedInt(data, "LevelIndex");
     ASSERT_TRUE(index.has_value()) << result.output;
@@ -154,34 +143,15 @@ TEST(Program, AutoplayWinsLevelsFromTheChosenOneAndSavesTheIndex) {
 
 TEST(Program, SavesWhenTerminated) {
     decant::test::TempDir data;
-    int output[2];
-    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
-    const std::string folder = data.Path().string();
-    char* const arguments[] = {const_cast<char*>(DECANT_PROGRAM), const_cast<char*>("--headless"),
-                               const_cast<char*>("--data-dir"), const_cast<char*>(folder.c_str()), nullptr};
-    pid_t program = 0;
-    ASSERT_EQ(posix_spawn(&program, DECANT_PROGRAM, &actions, nullptr, arguments, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(output[1]);
+    decant::test::RunningProgram program({DECANT_PROGRAM, "--headless", "--data-dir", data.Path().string()});
+    ASSERT_TRUE(program.Started());
 
     // Without a frame budget it runs until told to stop; it is told once it has counted its launch.
-    std::string log;
-    std::array<char, 4096> buffer{};
-    while (log.find("Launch 1") == std::string::npos) {
-        const ssize_t n = read(output[0], buffer.data(), buffer.size());
-        if (n <= 0) break;
-        log.append(buffer.data(), static_cast<std::size_t>(n));
-    }
-    kill(program, SIGTERM);
-    int status = 0;
-    waitpid(program, &status, 0);
-    close(output[0]);
+    const bool launched = program.WaitForOutput("Launch 1");
+    const int exitCode = program.Stop(SIGTERM);
 
-    ASSERT_NE(log.find("Launch 1"), std::string::npos) << log;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(launched) << program.Output();
+    EXPECT_EQ(exitCode, 0) << program.Output();
     EXPECT_EQ(SavedInt(data, decant::GameData::kLaunchCountKey), 1);
 }
 
