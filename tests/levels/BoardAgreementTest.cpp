@@ -15,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/SpriteRenderer.h"
 #include "levels/solver/Solver.h"
+#include "support/core/QuickBottleConfig.h"
 #include "ui/RectTouchHelper.h"
 
 #include <algorithm>
@@ -38,10 +39,8 @@ constexpr float kFrame = 1.0f / 64.0f;
 class RealBoard {
 public:
     explicit RealBoard(const decant::BottlesData& data) : _data(data) {
-        _config.fullWeight = 100;
-        _config.fullPercent = 0.8f;
+        // Quicker moves and pours than the shared tuning: each game plays many pours.
         _config.heightPickup = 0.5f;
-        _config.heightDrop = 1.0f;
         _config.moveSpeed = 32.0f;
         _config.transferSpeed = 16.0f;
         _levelConfig.ruleMustSameColor = true;
@@ -141,7 +140,7 @@ private:
     }
 
     decant::BottlesData _data;
-    decant::BottleConfig _config;
+    decant::test::QuickBottleConfig _config;
     decant::LevelConfig _levelConfig{"LevelConfig"};
     engine::Scene _scene;
 };

@@ -20,6 +20,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "levels/BottlesGenerator.h"
 #include "levels/GenerateBottleFromFile.h"
+#include "support/core/QuickBottleConfig.h"
 #include "ui/ListUtilities.h"
 #include "ui/RectTouchHelper.h"
 
@@ -36,12 +37,6 @@ inline const engine::Vec3 kTemplatePosition{0.0f, 9.0f, 0.0f};
 class BuilderScene : public ::testing::Test {
 protected:
     BuilderScene() {
-        config.fullWeight = 100;
-        config.fullPercent = 0.8f;
-        config.heightPickup = 1.0f;
-        config.heightDrop = 1.0f;
-        config.moveSpeed = 4.0f;
-        config.transferSpeed = 2.0f;
         levelConfig.ruleMustSameColor = true;
         board.levelConfig = &levelConfig;
         board.defaultCanAddBottle = true;
@@ -117,7 +112,7 @@ protected:
     // Declared first: the log capture outlives the scene, so lines written while it shuts down
     // are still caught.
     engine::CapturingLogSink log;
-    decant::BottleConfig config{"BottleConfig"};
+    decant::test::QuickBottleConfig config{"BottleConfig"};
     decant::ColorObject red{"Red"}, blue{"Blue"}, green{"Green"}, yellow{"Yellow"};
     std::vector<const decant::ColorObject*> palette{&red, &blue, &green, &yellow};
     decant::LevelConfig levelConfig{"LevelConfig"};

@@ -25,6 +25,7 @@
 #include "levels/LevelController.h"
 #include "levels/LevelDifficultCalculate.h"
 #include "levels/LevelGenerator.h"
+#include "support/core/QuickBottleConfig.h"
 #include "ui/ListUtilities.h"
 
 #include <gtest/gtest.h>
@@ -46,12 +47,6 @@ using Template = engine::PrefabOf<decant::LevelView>;
 class LevelProgressScene : public ::testing::Test {
 protected:
     LevelProgressScene() {
-        config.fullWeight = 100;
-        config.fullPercent = 0.8f;
-        config.heightPickup = 1.0f;
-        config.heightDrop = 1.0f;
-        config.moveSpeed = 4.0f;
-        config.transferSpeed = 2.0f;
         levelConfig.ruleMustSameColor = true;
         SetUpSaved(levelIndex, kLevelIndexKey, storage);
         SetUpSaved(enableDiffColor, "EnableDiffColor", storage);
@@ -197,7 +192,7 @@ protected:
     }
 
     // Shared assets first: they outlive the scene, as in the game.
-    decant::BottleConfig config;
+    decant::test::QuickBottleConfig config;
     decant::ColorObject red{"Red"}, blue{"Blue"};
     decant::LevelConfig levelConfig{"LevelConfig"};
     decant::test::MemoryDataStorage storage;

@@ -1,8 +1,10 @@
 #include "support/core/QuickBottleConfig.h"
 
+#include <utility>
+
 namespace decant::test {
 
-QuickBottleConfig::QuickBottleConfig() {
+QuickBottleConfig::QuickBottleConfig(std::string name) : BottleConfig(std::move(name)) {
     fullWeight = 100;
     fullPercent = 0.8f;
     heightPickup = 1.0f;

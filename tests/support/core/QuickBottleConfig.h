@@ -5,11 +5,13 @@
 
 #include "core/BottleConfig.h"
 
+#include <string>
+
 namespace decant::test {
 
 class QuickBottleConfig : public BottleConfig {
 public:
-    QuickBottleConfig();
+    explicit QuickBottleConfig(std::string name = {});
 };
 
 } // namespace decant::test
