@@ -5,6 +5,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "presentation/BottleAreaCalculationData.h"
+#include "support/core/Filled.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -16,6 +17,7 @@ namespace {
 using boardtest::BottleScene;
 using decant::BottleView;
 using decant::ColorData;
+using decant::test::Filled;
 
 constexpr engine::Color32 kClear{0, 0, 0, 0};
 constexpr engine::Color32 kRed{255, 0, 0, 255};
@@ -46,13 +48,6 @@ protected:
         table.data = {0.0f, 10.0f, {upright}};
     }
 
-    static std::vector<ColorData> Filled(std::vector<ColorData> layers) {
-        int liquid = 0;
-        for (const auto& l : layers)
-            liquid += l.weight;
-        layers.emplace_back(nullptr, 125 - liquid);
-        return layers;
-    }
     BottleView& Ready(std::vector<ColorData> defaults, engine::Vec3 at = {0, 0, 0}) {
         BottleView& bottle = MakeBottle("B" + std::to_string(++_made), at, std::move(defaults));
         bottle.areaData = &table;
@@ -179,7 +174,7 @@ TEST_F(BottleViewLiquidTest, ManyChangesInOneFrameMakeOneRedrawAtItsEnd) {
     Step();
     const std::uint64_t uploads = Uploads(bottle);
 
-    bottle.SetColors(Filled({{&red, 10}}));
+    bottle.SetColors(Filled(config, {{&red, 10}}));
     bottle.BuffColors({&blue, 5});
     bottle.SetLastColorWeight(20);
     EXPECT_EQ(Uploads(bottle), uploads);
@@ -227,7 +222,7 @@ TEST_F(BottleViewLiquidTest, ACleanedBottleDrawsNothingMoreAndMakesNoNewRamp) {
 
     EXPECT_TRUE(ramp.expired());
     const float top = bottle.PositionYOfTopColor();
-    bottle.SetColors(Filled({{&blue, 100}}));
+    bottle.SetColors(Filled(config, {{&blue, 100}}));
     Step();
     bottle.UpdateView(true);
     EXPECT_EQ(bottle.Texture2D(), nullptr);
