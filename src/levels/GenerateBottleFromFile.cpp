@@ -3,6 +3,7 @@
 #include "core/ColorObject.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "levels/BottlesGenerator.h"
 #include "levels/LevelFileFormat.h"
 
 #include <algorithm>
@@ -72,6 +73,17 @@ std::optional<BottlesData> GenerateBottleFromFile::TextDataToBottlesData(std::st
     // Empty bottles complete at once: the board would announce a win for a broken file.
     if (std::ranges::none_of(*slots, [](int slot) { return slot >= 1; })) {
         engine::Log::Error(source, "Level file {0} is not a level: no slot holds a colour", source);
+        return std::nullopt;
+    }
+    // A file of hundreds of bottles would stall the layout for seconds, and the screen shows no
+    // more than this anyway; one place stays free for the extra bottle.
+    const std::size_t bottleCount = (slots->size() + MaxColorInBottle - 1) / MaxColorInBottle;
+    constexpr std::size_t kMostBottles = BottlesGenerator::kMaxBottleCount - 1;
+    if (bottleCount > kMostBottles) {
+        engine::Log::Error(source,
+                           "Level file {0} is not a level: its {1} bottles are more than the {2} the layout "
+                           "fits beside the extra bottle",
+                           source, bottleCount, kMostBottles);
         return std::nullopt;
     }
     WarnAboutNumbersOutsideThePalette(*slots, source);

@@ -223,6 +223,34 @@ INSTANTIATE_TEST_SUITE_P(EmptySlotsOnly, AFileWithoutColourTest,
                          ::testing::Values(R"({"slots": [0, 0, 0, 0, 0, 0, 0, 0]})", "[[-3, 0, -1, 0]]",
                                            "[[0]]", R"([[0, "red", null, 0, 0]])"));
 
+// A file of more bottles than the screen holds beside the extra bottle is refused, not laid out for
+// seconds; one that fits is built as written.
+class AFileOfManyBottlesTest : public GenerateBottleFromFileTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AFileOfManyBottlesTest, IsBuiltWhenItFitsAndIsTheFallbackWhenItDoesNot) {
+    const int bottles = GetParam();
+    const bool fits = bottles <= 17;
+    std::string slots;
+    for (int b = 0; b < bottles; ++b)
+        slots += fmt::format("{0}{1}, {1}, {1}, {1}", b == 0 ? "" : ", ", b % 4 + 1);
+    auto& loader = AddFileLoader();
+    loader.levelDataFiles = {WriteLevel("level-0007", "[[" + slots + "]]")};
+    levelIndex.SetValue(0);
+    loader.Init();
+
+    const std::string error = fmt::format(
+        "Level file level-0007 is not a level: its {0} bottles are more than the 17 the layout fits "
+        "beside the extra bottle",
+        bottles);
+    EXPECT_EQ(log.Contains(LogLevel::Error, error), !fits);
+    if (fits)
+        EXPECT_EQ(DefaultsOfBottles().size(), static_cast<std::size_t>(bottles));
+    else
+        EXPECT_EQ(DefaultsOfBottles(), fallbackText);
+}
+
+INSTANTIATE_TEST_SUITE_P(BottleCounts, AFileOfManyBottlesTest, ::testing::Values(17, 18, 250));
+
 TEST_F(GenerateBottleFromFileTest, NumbersOutsideThePaletteAreNamedWithTheirSlotsAndWhatTheyPlayAs) {
     struct Case {
         std::string what;
