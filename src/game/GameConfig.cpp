@@ -136,7 +136,7 @@ private:
     Value Present(std::string_view name) const {
         if (!_value.HasMember(name))
             return {};
-        const Value member = _value.Member(name);
+        Value member = _value.Member(name);
         if (member.IsNull()) {
             Error(Path(name), "is null; it keeps its default");
             return {};
