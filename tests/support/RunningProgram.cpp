@@ -1,5 +1,7 @@
 #include "support/RunningProgram.h"
 
+#include "support/ProgramRun.h"
+
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -7,8 +9,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace decant::test {
 
@@ -23,16 +23,11 @@ RunningProgram::RunningProgram(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const pid_t pid = SpawnProgram(argv, actions);
     posix_spawn_file_actions_destroy(&actions);
     // Only the program keeps the writing end open, so the output ends when the program does.
     close(pipeFds[1]);
-    if (spawned != 0) {
+    if (pid < 0) {
         close(pipeFds[0]);
         return;
     }
