@@ -2,11 +2,11 @@
 // the cost of one frame of it, beside the frame of an empty scene (one camera) stepped in the same
 // run. Goals: a board frame under 3 empty frames, and over 20,000 simulated frames per second.
 
-#include "core/BottleConfig.h"
 #include "board/BottleView.h"
+#include "board/LevelView.h"
+#include "core/BottleConfig.h"
 #include "core/ColorObject.h"
 #include "core/LevelConfig.h"
-#include "board/LevelView.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -68,8 +68,7 @@ public:
         for (int i = 0; i < kBottles; ++i) {
             source = (first + i) % kBottles;
             const decant::IBottleView& s = *views[source];
-            if (s.IsEmpty() || s.Dropping() || s.Receiving() || s.Completed())
-                continue;
+            if (s.IsEmpty() || s.Dropping() || s.Receiving() || s.Completed()) continue;
             const int offset = static_cast<int>(random() % kBottles);
             for (int j = 0; j < kBottles; ++j) {
                 target = (offset + j) % kBottles;
@@ -155,8 +154,7 @@ const std::vector<Tap>& Script() {
                 game.Play(source, target);
             }
             game.scene.Step(kFrame);
-            if (frame > 1000000)
-                break; // a stuck game; the benchmark reports it
+            if (frame > 1000000) break; // a stuck game; the benchmark reports it
         }
         return taps;
     }();

@@ -29,8 +29,7 @@ const std::filesystem::path kFixtures = std::filesystem::path(DECANT_SHARED_DIR)
 
 std::optional<std::string> ReadText(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
+    if (!file) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
@@ -135,8 +134,7 @@ std::string Quoted(const std::string& text) {
 
 std::optional<std::string> Output(const std::string& command) {
     FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return std::nullopt;
+    if (pipe == nullptr) return std::nullopt;
     std::string out;
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
@@ -149,11 +147,9 @@ std::optional<double> ReferenceMilliseconds(const std::filesystem::path& tools,
                                             const std::filesystem::path& json, int iterations) {
     const auto report = Output("mono " + Quoted((tools / "datadict_bench.exe").string()) + " " +
                                Quoted(json.string()) + " " + std::to_string(iterations) + " 2>&1");
-    if (!report)
-        return std::nullopt;
+    if (!report) return std::nullopt;
     const std::size_t at = report->find("per_iter_ms=");
-    if (at == std::string::npos)
-        return std::nullopt;
+    if (at == std::string::npos) return std::nullopt;
     std::printf("  reference: %s", report->c_str());
     return std::strtod(report->c_str() + at + 12, nullptr);
 }
@@ -181,15 +177,13 @@ void CompareWithTheReference(const std::map<std::string, double>& ours) {
             {"ten_thousand_sessions", "BM_TenThousandSessions", &TenThousandSessionsJson(), 40},
         };
         for (const File& file : files) {
-            if (file.json == nullptr)
-                continue;
+            if (file.json == nullptr) continue;
             const std::filesystem::path path = dir / (std::string(file.name) + ".json");
             std::ofstream(path, std::ios::binary) << *file.json;
             const auto reference = ReferenceMilliseconds(dir / "tools", path, file.iterations);
             const auto codec = ours.find(std::string(file.ours) + "_WriteRead");
             const auto whole = ours.find(std::string(file.ours) + "_JsonRoundTrip");
-            if (!reference || codec == ours.end() || whole == ours.end())
-                continue;
+            if (!reference || codec == ours.end() || whole == ours.end()) continue;
             std::printf("  %s: reference %.3f ms; ours %.4f ms write+read (%.0fx faster), %.4f ms with JSON "
                         "(%.0fx faster)\n",
                         file.name, *reference, codec->second, *reference / codec->second, whole->second,
@@ -205,8 +199,7 @@ void CompareWithTheReference(const std::map<std::string, double>& ours) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

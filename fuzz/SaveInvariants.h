@@ -30,8 +30,7 @@ inline bool SharesObjects(const SaveContent& content) {
                     return nullptr;
             },
             entry.second);
-        if (object != nullptr && !seen.insert(object).second)
-            return true;
+        if (object != nullptr && !seen.insert(object).second) return true;
     }
     return false;
 }
@@ -45,17 +44,12 @@ inline std::optional<std::string> CheckReadInvariants(std::span<const std::uint8
     const std::string json = DumpSaveJson(*read);
     const std::vector<std::uint8_t> written = WriteSave(*read);
     const auto back = ReadSave(written);
-    if (!back)
-        return "a written save does not read back: " + back.Error().message;
-    if (DumpSaveJson(*back) != json)
-        return "a written save reads back to other content";
+    if (!back) return "a written save does not read back: " + back.Error().message;
+    if (DumpSaveJson(*back) != json) return "a written save reads back to other content";
     const auto parsed = ParseSaveJson(json);
-    if (!parsed)
-        return "the printed JSON does not parse: " + parsed.Error().message;
-    if (DumpSaveJson(*parsed) != json)
-        return "the printed JSON parses to other content";
-    if (!SharesObjects(*read) && WriteSave(*parsed) != written)
-        return "the parsed JSON writes other bytes";
+    if (!parsed) return "the printed JSON does not parse: " + parsed.Error().message;
+    if (DumpSaveJson(*parsed) != json) return "the printed JSON parses to other content";
+    if (!SharesObjects(*read) && WriteSave(*parsed) != written) return "the parsed JSON writes other bytes";
     return std::nullopt;
 }
 
@@ -67,13 +61,10 @@ inline std::optional<std::string> CheckJsonInvariants(std::string_view text) {
                                               : std::nullopt;
     const std::string json = DumpSaveJson(*parsed);
     const auto back = ReadSave(WriteSave(*parsed));
-    if (!back)
-        return "a save written from JSON does not read back: " + back.Error().message;
-    if (DumpSaveJson(*back) != json)
-        return "a save written from JSON reads back to other content";
+    if (!back) return "a save written from JSON does not read back: " + back.Error().message;
+    if (DumpSaveJson(*back) != json) return "a save written from JSON reads back to other content";
     const auto again = ParseSaveJson(json);
-    if (!again || DumpSaveJson(*again) != json)
-        return "printing the JSON form is not stable";
+    if (!again || DumpSaveJson(*again) != json) return "printing the JSON form is not stable";
     return std::nullopt;
 }
 

@@ -1,7 +1,7 @@
 #include "board/BottleView.h"
 
-#include "core/BottleConfig.h"
 #include "board/ILevelView.h"
+#include "core/BottleConfig.h"
 #include "core/PourAccounting.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -110,8 +110,7 @@ std::vector<ColorData> BottleView::GetDefaultListColorData() const {
 }
 
 void BottleView::UpdateLidView() {
-    if (lidView)
-        lidView->SetActive(Completed());
+    if (lidView) lidView->SetActive(Completed());
 }
 
 void BottleView::SetLastColorWeight(int weight) {
@@ -134,8 +133,7 @@ void BottleView::Init(ILevelView* levelView) {
 
 void BottleView::Clean() {
     // The renderer holds a copy of the block; it must lose the ramp too for the ramp to be freed now.
-    if (_ramp.Clean())
-        ApplyProperties();
+    if (_ramp.Clean()) ApplyProperties();
 }
 
 engine::Vec3 BottleView::DropPosition() const {
@@ -167,17 +165,15 @@ int BottleView::SortingOrder() const {
 }
 
 void BottleView::SetSortingOrder(int order) {
-    if (spriteRenderer)
-        spriteRenderer->SetSortingOrder(order);
-    if (borderView)
-        borderView->SetSortingOrder(order + 1);
+    if (spriteRenderer) spriteRenderer->SetSortingOrder(order);
+    if (borderView) borderView->SetSortingOrder(order + 1);
 }
 
 float BottleView::Angle() const {
     // Asked every frame by the redraw check; most frames the bottle has not turned.
     const engine::Quat rotation = transform().LocalRotation();
-    if (!(rotation.x == _angleRotation.x && rotation.y == _angleRotation.y && rotation.z == _angleRotation.z &&
-          rotation.w == _angleRotation.w)) {
+    if (!(rotation.x == _angleRotation.x && rotation.y == _angleRotation.y &&
+          rotation.z == _angleRotation.z && rotation.w == _angleRotation.w)) {
         _angleRotation = rotation;
         _angle = transform().LocalEulerAngles().z;
     }
@@ -185,8 +181,7 @@ float BottleView::Angle() const {
 }
 
 float BottleView::DropPointY() const {
-    if (dropTransforms.empty())
-        return BottlePosition().y;
+    if (dropTransforms.empty()) return BottlePosition().y;
     float lowest = std::numeric_limits<float>::infinity();
     for (const engine::Transform* drop : dropTransforms)
         lowest = std::min(lowest, drop->Position().y);
@@ -209,22 +204,19 @@ engine::Transform* BottleView::NearestDropTransform(engine::Vec3 point) const {
 
 engine::Vec3 BottleView::LocalPositionOf(const engine::Transform& pivot) const {
     // The authored local position is exact; going through the world would add rounding.
-    if (pivot.Parent() == &transform())
-        return pivot.LocalPosition();
+    if (pivot.Parent() == &transform()) return pivot.LocalPosition();
     return transform().InverseTransformPoint(pivot.Position());
 }
 
 // --- Taps ----------------------------------------------------------------------------------------
 
 void BottleView::ConnectTouchArea() {
-    if (!touchCollider || _touchSubscription != engine::kNoSubscription)
-        return;
+    if (!touchCollider || _touchSubscription != engine::kNoSubscription) return;
     _touchSubscription = touchCollider->onMouseClick.AddListener(*this, [this] { TriggerOnTap(); });
 }
 
 void BottleView::SetTouchEnabled(bool enabled) {
-    if (touchCollider)
-        touchCollider->SetEnabled(enabled);
+    if (touchCollider) touchCollider->SetEnabled(enabled);
 }
 
 // --- Class-wide lift state -----------------------------------------------------------------------
@@ -236,19 +228,16 @@ void BottleView::ResetPickupState() {
 }
 
 void BottleView::TakePickupUnit() {
-    if (_holdsPickupUnit && _pickupUnitEpoch == _pickupEpoch)
-        return;
+    if (_holdsPickupUnit && _pickupUnitEpoch == _pickupEpoch) return;
     _holdsPickupUnit = true;
     _pickupUnitEpoch = _pickupEpoch;
     ++_pickingUpCount;
 }
 
 void BottleView::GiveBackPickupUnit() {
-    if (!_holdsPickupUnit)
-        return;
+    if (!_holdsPickupUnit) return;
     _holdsPickupUnit = false;
-    if (_pickupUnitEpoch != _pickupEpoch)
-        return;
+    if (_pickupUnitEpoch != _pickupEpoch) return;
     _pickingUpCount = std::max(0, _pickingUpCount - 1);
 }
 
@@ -266,13 +255,11 @@ void BottleView::MoveTo(std::function<bool()> immediately, bool cancelWhenImmedi
         MoveRoutine(std::move(immediately), cancelWhenImmediately, std::move(targetPosition),
                     std::move(updatePercent), std::move(onDone));
     // A move that ended in its first step may already have started another one from its onDone.
-    if (!move.Done())
-        _coMoveTo = StartRoutine(std::move(move));
+    if (!move.Done()) _coMoveTo = StartRoutine(std::move(move));
 }
 
 void BottleView::StopMove() {
-    if (_coMoveTo)
-        StopRoutine(_coMoveTo);
+    if (_coMoveTo) StopRoutine(_coMoveTo);
     _coMoveTo = {};
 }
 
@@ -286,20 +273,17 @@ engine::Routine BottleView::MoveRoutine(std::function<bool()> immediately, bool 
     float t = 0.0f;
     while (t < duration && !immediately()) {
         // The raw fraction: callers blend with a clamped factor themselves.
-        if (updatePercent)
-            updatePercent(t / duration);
+        if (updatePercent) updatePercent(t / duration);
         const float k = std::clamp(t / duration, 0.0f, 1.0f);
         transform().SetPosition(from + (targetPosition() - from) * k);
         co_await engine::NextFrame{};
         t += time().deltaTime;
     }
     if (!(cancelWhenImmediately && immediately())) {
-        if (updatePercent)
-            updatePercent(1.0f);
+        if (updatePercent) updatePercent(1.0f);
         transform().SetPosition(targetPosition());
     }
-    if (onDone)
-        onDone();
+    if (onDone) onDone();
 }
 
 // --- Lift and put-down ---------------------------------------------------------------------------
@@ -307,8 +291,7 @@ engine::Routine BottleView::MoveRoutine(std::function<bool()> immediately, bool 
 void BottleView::Pickup() {
     _sortingOrder += StepSortingOrder;
     TakePickupUnit();
-    if (_sortingOrder >= kSortingOrderLimit)
-        _sortingOrder = 0;
+    if (_sortingOrder >= kSortingOrderLimit) _sortingOrder = 0;
     SetSortingOrder(_sortingOrder);
     const engine::Quat r0 = transform().Rotation();
     MoveTo(
@@ -332,11 +315,9 @@ void BottleView::PutDown(std::function<bool()> immediately, std::function<void()
         [this, onDone = std::move(onDone)] {
             GiveBackPickupUnit();
             SetSortingOrder(0);
-            if (_pickingUpCount == 0)
-                _sortingOrder = 0;
+            if (_pickingUpCount == 0) _sortingOrder = 0;
             _onPutDownMoveDone.Raise();
-            if (onDone)
-                onDone();
+            if (onDone) onDone();
         });
     _onStartPutDown.Raise();
 }
@@ -354,8 +335,7 @@ void BottleView::TransferColor(IBottleView& bottleView) {
     StopMove();
     // The routine stays unnamed: nothing stops a pour from outside; it ends by itself.
     engine::Routine pour = TransferRoutine(&bottleView);
-    if (!pour.Done())
-        StartRoutine(std::move(pour));
+    if (!pour.Done()) StartRoutine(std::move(pour));
 }
 
 // The phases, after the accounting's promise: the pour point nearest to the target's DropPosition()
@@ -382,8 +362,7 @@ engine::Routine BottleView::TransferRoutine(IBottleView* target) {
     _dropping = true;
     run.dropPosition = target->DropPosition();
     run.pivot = NearestDropTransform(run.dropPosition);
-    if (run.pivot == nullptr)
-        run.pivot = &transform();
+    if (run.pivot == nullptr) run.pivot = &transform();
     run.inclined = LocalPositionOf(*run.pivot).x > 0.0f;
 
     // Approach: the pour point, not the bottle's origin, travels onto the drop point while turning.
@@ -419,8 +398,7 @@ engine::Routine BottleView::TransferRoutine(IBottleView* target) {
     const float fullPercent =
         1.0f - static_cast<float>(run.accounting->FinalBlankWeight()) / static_cast<float>(TotalWeight());
     run.r1 = GetRotationToPourToPercent(*run.pivot, run.inclined, fullPercent);
-    if (run.stream != nullptr)
-        run.stream->SetShowing(true);
+    if (run.stream != nullptr) run.stream->SetShowing(true);
 
     // The pouring sound starts here, as the liquid starts to run, and stops after the last step
     // below. A bottle destroyed mid-pour drops this routine, so the sound must stop with it.
@@ -436,23 +414,20 @@ engine::Routine BottleView::TransferRoutine(IBottleView* target) {
     // The pouring sound stops here.
 
     run.accounting->RemoveEmptiedLayer();
-    if (run.stream != nullptr)
-        run.stream->Inactive();
+    if (run.stream != nullptr) run.stream->Inactive();
     _targetBottleTransferring = nullptr;
     _dropping = false;
     target->TriggerOnBufferedDone();
     _markViewDataChanged = true;
     UpdateView(true);
-    if (_transferImmediately)
-        engine::Log::Info(gameObject(), "Fast Transfer Done! {0}", time().time);
+    if (_transferImmediately) engine::Log::Info(gameObject(), "Fast Transfer Done! {0}", time().time);
     PutDown([this] { return _transferImmediately; }, [this] { SetTouchEnabled(true); });
     // A fast pour's put-down has already arrived here: it ran its first step inside PutDown.
     _transferImmediately = false;
 }
 
 void BottleView::TransferStep(PourRun& run, float progress) {
-    if (run.stream != nullptr)
-        run.stream->SetTransferProgress(progress);
+    if (run.stream != nullptr) run.stream->SetTransferProgress(progress);
     run.accounting->Step(progress);
     _markViewDataChanged = true;
     transform().SetPosition(run.dropPosition - (run.pivot->Position() - transform().Position()));
@@ -467,13 +442,10 @@ engine::Routine BottleView::TiltRoutine(engine::Transform* pivot, float speed, s
     float turned = 0.0f;
     while (true) {
         const ColorData* top = LastColor();
-        if (top == nullptr || top->weight < 1)
-            co_return;
+        if (top == nullptr || top->weight < 1) co_return;
         // PositionYOfTopColor is as drawn at the end of the previous frame.
-        if (PositionYOfTopColor() >= DropPointY() - kDropPointMargin || stop())
-            co_return;
-        if (turned >= kMaxTiltDegrees)
-            co_return;
+        if (PositionYOfTopColor() >= DropPointY() - kDropPointMargin || stop()) co_return;
+        if (turned >= kMaxTiltDegrees) co_return;
         const float step = angularSpeed * time().deltaTime;
         transform().RotateAround(pivot->Position(), engine::Vec3::Forward(), step);
         turned += std::fabs(step);
@@ -484,8 +456,7 @@ engine::Routine BottleView::TiltRoutine(engine::Transform* pivot, float speed, s
 engine::Quat BottleView::GetRotationToPourToPercent(const engine::Transform& pivotTransform,
                                                     bool rotateDirection, float fullPercent) const {
     engine::Quat best = engine::Quat::Identity();
-    if (boundPoints == nullptr || boundPoints->Points().empty())
-        return best;
+    if (boundPoints == nullptr || boundPoints->Points().empty()) return best;
     const engine::Vec3 pivotLocal = LocalPositionOf(pivotTransform);
     const float step = rotateDirection ? 1.0f : -1.0f;
     float bestDistance = 9999.0f;
@@ -515,8 +486,7 @@ std::shared_ptr<engine::Texture2D> BottleView::Texture2D() {
 }
 
 void BottleView::ApplyProperties() {
-    if (spriteRenderer)
-        spriteRenderer->SetPropertyBlock(_ramp.Properties());
+    if (spriteRenderer) spriteRenderer->SetPropertyBlock(_ramp.Properties());
 }
 
 const LiquidRamp::Contents& BottleView::RampContents() const {
@@ -524,8 +494,7 @@ const LiquidRamp::Contents& BottleView::RampContents() const {
     _rampContents.liquidWeight = 0;
     for (const ColorData& layer : _contents.Colors()) {
         _rampContents.layers.push_back({layer.Color(), layer.weight});
-        if (!layer.IsBlank())
-            _rampContents.liquidWeight += layer.weight;
+        if (!layer.IsBlank()) _rampContents.liquidWeight += layer.weight;
     }
     _rampContents.capacity = TotalWeight();
     return _rampContents;
@@ -533,8 +502,7 @@ const LiquidRamp::Contents& BottleView::RampContents() const {
 
 void BottleView::SetupTexture() {
     engine::PropertyBlock current;
-    if (spriteRenderer)
-        spriteRenderer->GetPropertyBlock(current);
+    if (spriteRenderer) spriteRenderer->GetPropertyBlock(current);
     _ramp.SetupBlock(std::move(current), gameObject().Name());
     ApplyProperties();
 }
@@ -545,8 +513,7 @@ void BottleView::SetupRandom() {
 }
 
 void BottleView::UpdateView(bool forceUpdate) {
-    if (_levelView == nullptr || _ramp.Cleaned())
-        return;
+    if (_levelView == nullptr || _ramp.Cleaned()) return;
     const float angle = Angle();
     // Plain subtraction: a turn across 0 degrees counts as a large one and redraws.
     if (std::fabs(_lastAngle - angle) > kAngleTolerance) {
@@ -558,8 +525,7 @@ void BottleView::UpdateView(bool forceUpdate) {
         _lastPosition = position;
         UpdateBotAndTopY();
     }
-    if (_markViewDataChanged || forceUpdate)
-        UpdateShaderView();
+    if (_markViewDataChanged || forceUpdate) UpdateShaderView();
 }
 
 void BottleView::UpdateShaderView() {
@@ -579,8 +545,7 @@ void BottleView::UpdateBotAndTopY() {
 
 void BottleView::UpdateShaderTextureColors() {
     // Made here on first use, as everywhere else.
-    if (!Texture2D())
-        return;
+    if (!Texture2D()) return;
     _ramp.UpdateTextureColors(RampContents().layers, Angle(), areaData);
 }
 

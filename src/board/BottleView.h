@@ -22,8 +22,8 @@
 //   The glass's material stays shared and is never copied. Nothing is drawn before Init gave the
 //   bottle a board, nor after Clean().
 
-#include "core/BottleContents.h"
 #include "board/IBottleView.h"
+#include "core/BottleContents.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"

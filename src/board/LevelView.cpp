@@ -1,8 +1,8 @@
 #include "board/LevelView.h"
 
 #include "board/BottleView.h"
-#include "core/ColorObject.h"
 #include "board/IBottleView.h"
+#include "core/ColorObject.h"
 #include "core/LevelConfig.h"
 #include "data/SavedDataBoolObject.h"
 #include "engine/core/GameObject.h"
@@ -23,8 +23,7 @@ namespace {
 bool HoldsOneColor(const IBottleView& bottle) {
     const ColorObject* first = nullptr;
     for (const ColorData& layer : bottle.CurrentColorsData()) {
-        if (layer.IsBlank())
-            continue;
+        if (layer.IsBlank()) continue;
         if (first == nullptr)
             first = layer.colorObject;
         else if (layer.colorObject != first)
@@ -63,11 +62,9 @@ engine::Routine LevelView::InitRoutine() {
     BottleView::ResetPickupState();
     WriteSwitch(showHelpObject, showHelp);
     WriteSwitch(canAddBottle, defaultCanAddBottle);
-    if (!init.HasListeners())
-        engine::Log::Error(gameObject(), "No Bottle Source On Init!");
+    if (!init.HasListeners()) engine::Log::Error(gameObject(), "No Bottle Source On Init!");
     init.Invoke();
-    if (initCustom.HasListeners())
-        initCustom.Invoke();
+    if (initCustom.HasListeners()) initCustom.Invoke();
 
     co_await engine::EndOfFrame{};
     // A layout applied by a per-frame step is in place after one more frame, so each bottle takes
@@ -96,8 +93,7 @@ void LevelView::InitBottle(IBottleView& bottleView) {
 }
 
 const std::vector<IBottleView*>& LevelView::BottleViews() {
-    if (!_bottleViewsCollected)
-        CollectBottleViews();
+    if (!_bottleViewsCollected) CollectBottleViews();
     return _bottleViews;
 }
 
@@ -112,8 +108,7 @@ void LevelView::CleanLevel() {
 }
 
 LevelDifficult LevelView::GetDifficult() {
-    if (!levelDifficultCalculate)
-        return LevelDifficult::Easy;
+    if (!levelDifficultCalculate) return LevelDifficult::Easy;
     return levelDifficultCalculate(static_cast<int>(BottleViews().size()));
 }
 
@@ -121,10 +116,8 @@ LevelDifficult LevelView::GetDifficult() {
 
 void LevelView::OnTapToBottle(IBottleView& bottleView) {
     engine::Log::Info(gameObject(), "Tap {0}", time().time);
-    if (!_enableControl || bottleView.Dropping() || bottleView.Completed())
-        return;
-    if (_lockTargetToBottle != nullptr && _lockTargetToBottle != &bottleView)
-        return;
+    if (!_enableControl || bottleView.Dropping() || bottleView.Completed()) return;
+    if (_lockTargetToBottle != nullptr && _lockTargetToBottle != &bottleView) return;
 
     if (_selectingBottleView == &bottleView) {
         bottleView.PutDown();
@@ -140,8 +133,7 @@ void LevelView::OnTapToBottle(IBottleView& bottleView) {
             bottleView.Pickup();
             _onBottlePickup.Raise(bottleView);
         }
-        if (bottleView.Receiving())
-            TriggerTransferImmediately(bottleView);
+        if (bottleView.Receiving()) TriggerTransferImmediately(bottleView);
         return;
     }
 
@@ -156,23 +148,18 @@ void LevelView::OnTapToBottle(IBottleView& bottleView) {
 bool LevelView::CheckTransferValid(const IBottleView& bottleView1, const IBottleView& bottleView2) const {
     const ColorObject* sourceTop = bottleView1.LastColorObject();
     // An undo under a lifted bottle may have emptied it: there is nothing to pour.
-    if (sourceTop == nullptr)
-        return false;
+    if (sourceTop == nullptr) return false;
     bool possible = true;
     if (bottleView2.IsFull())
         possible = false;
     else if (bottleView2.Receiving())
         possible = bottleView2.ReceivingColorObject() == sourceTop;
 
-    if (levelConfig == nullptr || !levelConfig->ruleMustSameColor)
-        return possible;
-    if (ReadSwitch(enableDiffColor))
-        return possible;
-    if (!possible)
-        return false;
+    if (levelConfig == nullptr || !levelConfig->ruleMustSameColor) return possible;
+    if (ReadSwitch(enableDiffColor)) return possible;
+    if (!possible) return false;
     const ColorObject* targetTop = bottleView2.LastColorObject();
-    if (targetTop == nullptr)
-        return true;
+    if (targetTop == nullptr) return true;
     return targetTop == sourceTop;
 }
 
@@ -199,19 +186,16 @@ void LevelView::StartTransfer(IBottleView& source, IBottleView& target) {
 }
 
 void LevelView::TriggerTransferImmediately(IBottleView& bottleView) {
-    if (!allowFastTransfer)
-        return;
+    if (!allowFastTransfer) return;
     for (IBottleView* bottle : BottleViews()) {
-        if (!bottle->Dropping() || bottle->TargetBottleTransferring() != &bottleView)
-            continue;
+        if (!bottle->Dropping() || bottle->TargetBottleTransferring() != &bottleView) continue;
         engine::Log::Info(SceneObjectOf(*bottle), "Trigger Transfer Fast! {0}", time().time);
         bottle->TriggerTransferImmediately();
     }
 }
 
 void LevelView::OnBufferDone(IBottleView& bottleView) {
-    if (!bottleView.Completed() || bottleCongratsParticleView == nullptr)
-        return;
+    if (!bottleView.Completed() || bottleCongratsParticleView == nullptr) return;
     bottleCongratsParticleView->Play(bottleView.BottleCenterPosition());
 }
 
@@ -220,30 +204,25 @@ void LevelView::OnBufferDone(IBottleView& bottleView) {
 bool LevelView::IsLevelCompleted() {
     for (const IBottleView* bottle : BottleViews()) {
         // A colour split over two records is still one colour: such a bottle counts as sorted.
-        if (!HoldsOneColor(*bottle))
-            return false;
-        if (!bottle->IsEmpty() && !bottle->IsFull())
-            return false;
+        if (!HoldsOneColor(*bottle)) return false;
+        if (!bottle->IsEmpty() && !bottle->IsFull()) return false;
     }
     return true;
 }
 
 void LevelView::CheckAndDoLevelCompleted() {
-    if (IsLevelCompleted())
-        DoLevelCompleted();
+    if (IsLevelCompleted()) DoLevelCompleted();
 }
 
 void LevelView::DoLevelCompleted() {
     // Two last pours ending together (or an extra bottle after the end) must not win twice.
-    if (_completionStarted)
-        return;
+    if (_completionStarted) return;
     _completionStarted = true;
     StartRoutine(CompleteLevelRoutine());
 }
 
 engine::Routine LevelView::CompleteLevelRoutine() {
-    if (levelCongratsParticleView != nullptr)
-        levelCongratsParticleView->Play();
+    if (levelCongratsParticleView != nullptr) levelCongratsParticleView->Play();
     _enableControl = false;
     co_await engine::WaitSeconds{effectCompleteLevelTime};
     _onLevelCompleted.Raise();
@@ -276,11 +255,9 @@ BoardSnapshot LevelView::GetCurrentBottleData() {
 }
 
 bool LevelView::CompareListColorData(const BoardSnapshot& data1, const BoardSnapshot& data2) {
-    if (data1.size() != data2.size())
-        return false;
+    if (data1.size() != data2.size()) return false;
     for (std::size_t i = 0; i < data1.size(); ++i) {
-        if (!CompareListColorData(data1[i], data2[i]))
-            return false;
+        if (!CompareListColorData(data1[i], data2[i])) return false;
     }
     return true;
 }
@@ -305,12 +282,10 @@ void LevelView::SetAllBottleData(BoardSnapshot colorData) {
 }
 
 void LevelView::Undo() {
-    if (!_enableControl || !CanUndo() || !IsLevelSafeToDataWork())
-        return;
+    if (!_enableControl || !CanUndo() || !IsLevelSafeToDataWork()) return;
     std::optional<BoardSnapshot> previous = _dataHistory.StepBack();
     SetAllBottleData(std::move(*previous));
-    if (actionWhenUndo.HasListeners())
-        actionWhenUndo.Invoke();
+    if (actionWhenUndo.HasListeners()) actionWhenUndo.Invoke();
 }
 
 // --- Shuffle, different colour, extra bottle -----------------------------------------------------
@@ -328,8 +303,7 @@ void LevelView::ShuffleColor() {
     std::vector<std::size_t> candidates;
     for (std::size_t i = 0; i < data.size(); ++i) {
         // Two coloured records besides the blank one.
-        if (data[i].size() > 2)
-            candidates.push_back(i);
+        if (data[i].size() > 2) candidates.push_back(i);
     }
     if (candidates.empty()) {
         engine::Log::Error(gameObject(), "Cannot Find Any Bottle To Shuffle!");
@@ -339,8 +313,7 @@ void LevelView::ShuffleColor() {
         ShuffleBottle(data[i]);
     SetAllBottleData(std::move(data));
 
-    if (bottleShuffleParticleView == nullptr)
-        return;
+    if (bottleShuffleParticleView == nullptr) return;
     for (IBottleView* bottle : BottleViews()) {
         if (bottle->ColorCount() > 1)
             bottleShuffleParticleView->Emit(kShuffleParticleCount, bottle->BottleCenterPosition());
@@ -350,8 +323,7 @@ void LevelView::ShuffleColor() {
 void LevelView::ShuffleBottle(BottleSnapshot& bottle) {
     const auto blank =
         std::find_if(bottle.begin(), bottle.end(), [](const ColorData& c) { return c.IsBlank(); });
-    if (blank == bottle.end())
-        return; // not a bottle's list; leave it as it is
+    if (blank == bottle.end()) return; // not a bottle's list; leave it as it is
     const ColorData blankLayer = *blank;
     BottleSnapshot layers;
     std::copy_if(bottle.begin(), bottle.end(), std::back_inserter(layers),
@@ -359,8 +331,7 @@ void LevelView::ShuffleBottle(BottleSnapshot& bottle) {
     BottleSnapshot shuffled = layers;
     ListUtilities::Shuffle(shuffled);
     // A shuffle that changed nothing is turned round, so two different layers always swap.
-    if (shuffled == layers)
-        std::reverse(shuffled.begin(), shuffled.end());
+    if (shuffled == layers) std::reverse(shuffled.begin(), shuffled.end());
     shuffled.push_back(blankLayer);
     bottle = std::move(shuffled);
 }
@@ -383,16 +354,13 @@ void LevelView::AddBottle() {
         return;
     }
     // The selection stays: the snapped bottle is still the source for the next tap.
-    if (_selectingBottleView != nullptr)
-        _selectingBottleView->PutDownImmediately();
+    if (_selectingBottleView != nullptr) _selectingBottleView->PutDownImmediately();
 
     const std::vector<IBottleView*> old = BottleViews();
-    if (actionAddBottle.HasListeners())
-        actionAddBottle.Invoke();
+    if (actionAddBottle.HasListeners()) actionAddBottle.Invoke();
     CollectBottleViews();
     for (IBottleView* bottle : _bottleViews) {
-        if (std::find(old.begin(), old.end(), bottle) != old.end())
-            continue;
+        if (std::find(old.begin(), old.end(), bottle) != old.end()) continue;
         engine::GameObject& object = SceneObjectOf(*bottle);
         engine::Log::Info(object, "Created: {0}", object.Name());
         InitBottle(*bottle);
@@ -407,8 +375,7 @@ void LevelView::AddBottle() {
 
 void LevelView::CheckWrongLevel() {
     const std::vector<IBottleView*>& bottles = BottleViews();
-    if (bottles.empty())
-        return;
+    if (bottles.empty()) return;
     // First-seen order, so the lines come out in the order the colours appear.
     std::vector<std::pair<const ColorObject*, int>> totals;
     for (const IBottleView* bottle : bottles) {
@@ -423,8 +390,7 @@ void LevelView::CheckWrongLevel() {
     }
     const int fullWeight = bottles.front()->FullWeight();
     for (const auto& [color, weight] : totals) {
-        if (weight == fullWeight)
-            continue;
+        if (weight == fullWeight) continue;
         engine::Log::Error(gameObject(), "This Level Wrong: {0}=>ColorObject:{1}; Weight:{2}",
                            gameObject().Name(), color != nullptr ? color->Name() : std::string("Null"),
                            weight);
@@ -446,8 +412,7 @@ bool LevelView::ReadSwitch(const SavedDataBoolObject* value) const {
 }
 
 void LevelView::WriteSwitch(SavedDataBoolObject* value, bool on) {
-    if (value != nullptr)
-        value->SetValue(on);
+    if (value != nullptr) value->SetValue(on);
 }
 
 } // namespace decant

@@ -6,8 +6,7 @@
 namespace decant {
 
 int BottleConfig::TotalWeightInBottle() const {
-    if (_totalWeightInBottle != -1)
-        return _totalWeightInBottle;
+    if (_totalWeightInBottle != -1) return _totalWeightInBottle;
     float percent = FullPercent();
     if (!(percent > 0.0f)) {
         engine::Log::Error(*this, "fullPercent {0} is not above 0; the bottle gets no head space", percent);

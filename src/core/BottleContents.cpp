@@ -55,8 +55,7 @@ std::vector<ColorData> BottleContents::DefaultList(const BottleConfig& config,
 
 int BottleContents::LastColorIndex() const {
     for (int i = static_cast<int>(_colors.size()) - 1; i >= 0; --i) {
-        if (!_colors[static_cast<std::size_t>(i)].IsBlank())
-            return i;
+        if (!_colors[static_cast<std::size_t>(i)].IsBlank()) return i;
     }
     return -1;
 }
@@ -73,8 +72,7 @@ const ColorData* BottleContents::LastColor() const {
 
 ColorData* BottleContents::LastTransparentColor() {
     for (auto it = _colors.rbegin(); it != _colors.rend(); ++it) {
-        if (it->IsBlank())
-            return &*it;
+        if (it->IsBlank()) return &*it;
     }
     return nullptr;
 }
@@ -95,8 +93,7 @@ int BottleContents::LastColorWeight() const {
 
 bool BottleContents::SetLastColorWeight(int weight) {
     ColorData* last = LastColor();
-    if (!last)
-        return false;
+    if (!last) return false;
     last->weight = weight;
     return true;
 }
@@ -128,11 +125,9 @@ float BottleContents::CurrentFullPercent() const {
 }
 
 bool BottleContents::Completed() const {
-    if (BlankWeight() > TotalWeight() - FullWeight())
-        return false;
+    if (BlankWeight() > TotalWeight() - FullWeight()) return false;
     const ColorData* last = LastColor();
-    if (!last)
-        return false;
+    if (!last) return false;
     // One colour split over several records (a shuffle, a level file with a gap) still counts.
     return std::all_of(_colors.begin(), _colors.end(), [last](const ColorData& c) {
         return c.IsBlank() || c.colorObject == last->colorObject;
@@ -141,8 +136,7 @@ bool BottleContents::Completed() const {
 
 bool BottleContents::BuffColors(const ColorData& colorData) {
     ColorData* blank = LastTransparentColor();
-    if (!blank || colorData.IsBlank())
-        return false;
+    if (!blank || colorData.IsBlank()) return false;
     ColorData* last = LastColor();
     blank->weight -= colorData.weight;
     if (last && last->colorObject == colorData.colorObject) {
@@ -155,16 +149,13 @@ bool BottleContents::BuffColors(const ColorData& colorData) {
 }
 
 ColorData* BottleContents::ColorAt(int index) {
-    if (index < 0 || index >= static_cast<int>(_colors.size()))
-        return nullptr;
+    if (index < 0 || index >= static_cast<int>(_colors.size())) return nullptr;
     return &_colors[static_cast<std::size_t>(index)];
 }
 
 void BottleContents::RemoveColorAt(int index) {
-    if (index < 0 || index >= static_cast<int>(_colors.size()))
-        return;
-    if (_colors[static_cast<std::size_t>(index)].IsBlank())
-        return;
+    if (index < 0 || index >= static_cast<int>(_colors.size())) return;
+    if (_colors[static_cast<std::size_t>(index)].IsBlank()) return;
     _colors.erase(_colors.begin() + index);
 }
 

@@ -20,8 +20,7 @@ std::uint8_t ToByte(float channel) {
 } // namespace
 
 engine::Color32 ColorData::Color() const {
-    if (IsBlank())
-        return {0, 0, 0, 0};
+    if (IsBlank()) return {0, 0, 0, 0};
     const engine::Color c = colorObject->Color();
     return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
 }

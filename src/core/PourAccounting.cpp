@@ -37,8 +37,7 @@ int PourAccounting::Step(float progress) {
     ColorData* lastColor = _source->ColorAt(_lastColorIndex);
     ColorData* blank = _source->LastTransparentColor();
     // Only a list replaced under a running pour gets here; moving nothing keeps both bottles whole.
-    if (!lastColor || !blank || lastColor->colorObject != _color)
-        return 0;
+    if (!lastColor || !blank || lastColor->colorObject != _color) return 0;
 
     const float p = std::clamp(progress, 0.0f, 1.0f);
     const float exact =
@@ -55,10 +54,8 @@ int PourAccounting::Step(float progress) {
 
 void PourAccounting::RemoveEmptiedLayer() {
     const ColorData* lastColor = _source->ColorAt(_lastColorIndex);
-    if (!lastColor || lastColor->colorObject != _color)
-        return;
-    if (lastColor->weight <= 0)
-        _source->RemoveColorAt(_lastColorIndex);
+    if (!lastColor || lastColor->colorObject != _color) return;
+    if (lastColor->weight <= 0) _source->RemoveColorAt(_lastColorIndex);
 }
 
 } // namespace decant

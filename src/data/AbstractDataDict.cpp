@@ -17,8 +17,7 @@ void AbstractDataDict::ClearData() {
 }
 
 void AbstractDataDict::ShareDict(std::shared_ptr<DataDictionary> dict) {
-    if (dict)
-        _dict = std::move(dict);
+    if (dict) _dict = std::move(dict);
 }
 
 } // namespace decant

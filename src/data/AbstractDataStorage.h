@@ -35,8 +35,7 @@ public:
     // The loaded record, read from the file first if needed; nullptr only when the file reader
     // gave nothing (the next use then tries again).
     T* CurrentData() {
-        if (!_currentData)
-            _currentData = GetDataFromFile(DataPath());
+        if (!_currentData) _currentData = GetDataFromFile(DataPath());
         return _currentData.get();
     }
 
@@ -52,11 +51,9 @@ public:
     bool DataChanged() const { return _dataChanged; }
 
     void SaveData(bool forceSave) override {
-        if (!forceSave && !_dataChanged)
-            return;
+        if (!forceSave && !_dataChanged) return;
         T* data = CurrentData();
-        if (data == nullptr)
-            return;
+        if (data == nullptr) return;
         const std::filesystem::path path = DataPath();
         if (!WriteAllDataToFile(path, *data)) {
             engine::Log::Error(*this, "Could not save data to {0}; it stays in memory for the next save",
@@ -69,42 +66,36 @@ public:
 
     void LoadData() override {
         engine::Log::Info(*this, "Call Load Data");
-        if (CurrentData() == nullptr)
-            engine::Log::Warning(*this, "Call Loaded Current Data But It null!");
+        if (CurrentData() == nullptr) engine::Log::Warning(*this, "Call Loaded Current Data But It null!");
     }
 
     void DeleteAllData() override {
         const std::filesystem::path path = DataPath();
         engine::Log::Error(*this, "Deleted All Data From {0}", path.string());
-        if (T* data = CurrentData())
-            data->ClearData();
+        if (T* data = CurrentData()) data->ClearData();
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
     }
 
     void DeleteData(const std::string& key) override {
-        if (T* data = CurrentData())
-            data->DeleteData(key);
+        if (T* data = CurrentData()) data->DeleteData(key);
     }
 
     DataValue GetDataAs(const std::string& dataKey, const DataValue& defaultValue, DataKind kind) override {
         T* data = CurrentData();
-        if (data == nullptr)
-            return defaultValue;
+        if (data == nullptr) return defaultValue;
         return data->GetDataAs(dataKey, defaultValue, kind);
     }
 
     void SetData(const std::string& key, DataValue data) override {
         T* current = CurrentData();
-        if (current == nullptr)
-            return;
+        if (current == nullptr) return;
         current->SetData(key, std::move(data));
         _dataChanged = true;
     }
 
     bool IsDataExisted() const override {
-        if (_currentData)
-            return true;
+        if (_currentData) return true;
         std::error_code ignored;
         return std::filesystem::exists(DataPath(), ignored);
     }

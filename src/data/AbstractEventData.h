@@ -37,8 +37,7 @@ public:
 
     T Value() const {
         // Before the first assignment _value means nothing; the default is asked for every time.
-        if (_calledSetValue)
-            return _value;
+        if (_calledSetValue) return _value;
         return GetDefaultValue();
     }
 
@@ -51,11 +50,9 @@ public:
         const auto stillNewest = [this, assignment] { return _assignmentCount == assignment; };
 
         OnValueChanged.RaiseWhile(stillNewest, value);
-        if (!stillNewest())
-            return;
+        if (!stillNewest()) return;
         OnDataObjectChanged.RaiseWhile(stillNewest);
-        if (!stillNewest())
-            return;
+        if (!stillNewest()) return;
         CustomOnValueChanged(value);
     }
 

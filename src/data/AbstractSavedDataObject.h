@@ -29,8 +29,7 @@ public:
 
     T GetDefaultValue() const override {
         IDataStorage* storage = sourceData.Value();
-        if (storage == nullptr)
-            return this->defaultValue;
+        if (storage == nullptr) return this->defaultValue;
         return storage->template GetData<T>(DataKey(), this->defaultValue);
     }
 

@@ -67,19 +67,16 @@ std::unique_ptr<DataDict> BinaryDataStorage::GetDataFromFile(const std::filesyst
     if (!std::filesystem::exists(filePath, error) && !error) {
         // A fresh installation: an empty file makes the data count as existing from now on.
         const int fd = ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0)
-            ::close(fd);
+        if (fd >= 0) ::close(fd);
         return DefaultData();
     }
 
     const std::optional<std::string> bytes = engine::ReadFile(filePath);
     if (!bytes) {
-        if (HasContent(filePath))
-            MoveAside(filePath);
+        if (HasContent(filePath)) MoveAside(filePath);
         return DefaultData();
     }
-    if (bytes->empty())
-        return DefaultData();
+    if (bytes->empty()) return DefaultData();
 
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
     const auto result = nrbf::ReadSave(std::span<const std::uint8_t>(data, bytes->size()));

@@ -25,19 +25,16 @@ constexpr std::int64_t kDaysToUnixEpoch = 719'162;
 
 std::string_view Trimmed(std::string_view text, std::string_view blanks) {
     const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
+    if (first == std::string_view::npos) return {};
     const std::size_t last = text.find_last_not_of(blanks);
     return text.substr(first, last - first + 1);
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-        if (x != b[i])
-            return false;
+        if (x != b[i]) return false;
     }
     return true;
 }
@@ -53,28 +50,24 @@ template <typename I> std::string DecimalText(I value) {
 }
 
 template <typename To, typename From> std::optional<DataValue> Fit(From value) {
-    if (!std::in_range<To>(value))
-        return std::nullopt;
+    if (!std::in_range<To>(value)) return std::nullopt;
     return DataValue(std::in_place_type<To>, static_cast<To>(value));
 }
 
 double RoundHalfToEven(double value) {
     double whole = std::floor(value);
     const double fraction = value - whole;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0))
-        whole += 1.0;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
     return whole;
 }
 
 template <typename To> std::optional<DataValue> RoundTo(double value) {
-    if (std::isnan(value))
-        return std::nullopt;
+    if (std::isnan(value)) return std::nullopt;
     const double rounded = RoundHalfToEven(value);
     // Both limits are powers of two (or zero), so they are exact as doubles.
     const double lowest = static_cast<double>(std::numeric_limits<To>::min());
     const double beyond = std::ldexp(1.0, std::numeric_limits<To>::digits);
-    if (!(rounded >= lowest && rounded < beyond))
-        return std::nullopt;
+    if (!(rounded >= lowest && rounded < beyond)) return std::nullopt;
     return DataValue(std::in_place_type<To>, static_cast<To>(rounded));
 }
 
@@ -122,10 +115,8 @@ template <typename F> std::optional<DataValue> FromFloating(F value, DataKind ki
 
 std::optional<bool> ParseBool(std::string_view text) {
     text = Trimmed(text, kBoolBlanks);
-    if (EqualsIgnoringCase(text, "true"))
-        return true;
-    if (EqualsIgnoringCase(text, "false"))
-        return false;
+    if (EqualsIgnoringCase(text, "true")) return true;
+    if (EqualsIgnoringCase(text, "false")) return false;
     return std::nullopt;
 }
 
@@ -141,25 +132,19 @@ std::optional<ParsedInteger> ParseInteger(std::string_view text) {
         parsed.negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    if (text.empty() || !IsDigit(text.front()))
-        return std::nullopt;
+    if (text.empty() || !IsDigit(text.front())) return std::nullopt;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), parsed.magnitude);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size())
-        return std::nullopt;
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
     return parsed;
 }
 
 template <typename To> std::optional<DataValue> IntegerFromText(std::string_view text) {
     const auto parsed = ParseInteger(text);
-    if (!parsed)
-        return std::nullopt;
-    if (!parsed->negative)
-        return Fit<To>(parsed->magnitude);
-    if (parsed->magnitude == 0)
-        return DataValue(std::in_place_type<To>, To{0});
+    if (!parsed) return std::nullopt;
+    if (!parsed->negative) return Fit<To>(parsed->magnitude);
+    if (parsed->magnitude == 0) return DataValue(std::in_place_type<To>, To{0});
     constexpr std::uint64_t kLargestNegative = std::uint64_t{1} << 63;
-    if (parsed->magnitude > kLargestNegative)
-        return std::nullopt;
+    if (parsed->magnitude > kLargestNegative) return std::nullopt;
     // Two's complement negation in unsigned arithmetic, so -2^63 needs no signed overflow.
     return Fit<To>(static_cast<std::int64_t>(std::uint64_t{0} - parsed->magnitude));
 }
@@ -193,8 +178,7 @@ std::optional<FloatingText> SplitFloating(std::string_view text) {
         for (++i; i < text.size() && IsDigit(text[i]); ++i)
             parts.fractionDigits += text[i];
     }
-    if (parts.integerDigits.empty() && parts.fractionDigits.empty())
-        return std::nullopt;
+    if (parts.integerDigits.empty() && parts.fractionDigits.empty()) return std::nullopt;
     std::string exponentText;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
@@ -205,22 +189,18 @@ std::optional<FloatingText> SplitFloating(std::string_view text) {
         }
         const std::size_t digitsStart = i;
         for (; i < text.size() && IsDigit(text[i]); ++i) {
-            if (parts.exponent < 1'000'000'000)
-                parts.exponent = parts.exponent * 10 + (text[i] - '0');
+            if (parts.exponent < 1'000'000'000) parts.exponent = parts.exponent * 10 + (text[i] - '0');
         }
-        if (i == digitsStart)
-            return std::nullopt;
+        if (i == digitsStart) return std::nullopt;
         exponentText = std::string(text.substr(digitsStart, i - digitsStart));
         if (negativeExponent) {
             parts.exponent = -parts.exponent;
             exponentText.insert(0, 1, '-');
         }
     }
-    if (i != text.size())
-        return std::nullopt;
+    if (i != text.size()) return std::nullopt;
     // Appended piece by piece: GCC 12 misreports operator+ chains on strings at -O3.
-    if (parts.negative)
-        parts.cleaned += '-';
+    if (parts.negative) parts.cleaned += '-';
     parts.cleaned += parts.integerDigits.empty() ? std::string("0") : parts.integerDigits;
     if (!parts.fractionDigits.empty()) {
         parts.cleaned += '.';
@@ -242,8 +222,7 @@ template <typename F> F OutOfRangeValue(const FloatingText& parts) {
         scale = static_cast<std::int64_t>(parts.integerDigits.size() - firstInteger);
     } else {
         const std::size_t firstFraction = parts.fractionDigits.find_first_not_of('0');
-        if (firstFraction == std::string::npos)
-            return parts.negative ? -F{0} : F{0};
+        if (firstFraction == std::string::npos) return parts.negative ? -F{0} : F{0};
         scale = -static_cast<std::int64_t>(firstFraction);
     }
     const F magnitude = scale + parts.exponent > 0 ? std::numeric_limits<F>::infinity() : F{0};
@@ -252,22 +231,17 @@ template <typename F> F OutOfRangeValue(const FloatingText& parts) {
 
 template <typename F> std::optional<F> ParseFloating(std::string_view text) {
     text = Trimmed(text, kNumberBlanks);
-    if (EqualsIgnoringCase(text, "nan"))
-        return std::numeric_limits<F>::quiet_NaN();
+    if (EqualsIgnoringCase(text, "nan")) return std::numeric_limits<F>::quiet_NaN();
     if (EqualsIgnoringCase(text, "infinity") || EqualsIgnoringCase(text, "+infinity"))
         return std::numeric_limits<F>::infinity();
-    if (EqualsIgnoringCase(text, "-infinity"))
-        return -std::numeric_limits<F>::infinity();
+    if (EqualsIgnoringCase(text, "-infinity")) return -std::numeric_limits<F>::infinity();
     const auto parts = SplitFloating(text);
-    if (!parts)
-        return std::nullopt;
+    if (!parts) return std::nullopt;
     F value{};
     const std::string& cleaned = parts->cleaned;
     const auto result = std::from_chars(cleaned.data(), cleaned.data() + cleaned.size(), value);
-    if (result.ec == std::errc::result_out_of_range)
-        return OutOfRangeValue<F>(*parts);
-    if (result.ec != std::errc() || result.ptr != cleaned.data() + cleaned.size())
-        return std::nullopt;
+    if (result.ec == std::errc::result_out_of_range) return OutOfRangeValue<F>(*parts);
+    if (result.ec != std::errc() || result.ptr != cleaned.data() + cleaned.size()) return std::nullopt;
     return value;
 }
 
@@ -275,8 +249,7 @@ std::optional<DataValue> FromText(const std::string& text, DataKind kind) {
     switch (kind) {
     case DataKind::Bool: {
         const auto parsed = ParseBool(text);
-        if (!parsed)
-            return std::nullopt;
+        if (!parsed) return std::nullopt;
         return DataValue(std::in_place_type<bool>, *parsed);
     }
     case DataKind::Int32:
@@ -287,14 +260,12 @@ std::optional<DataValue> FromText(const std::string& text, DataKind kind) {
         return IntegerFromText<std::uint64_t>(text);
     case DataKind::Float: {
         const auto parsed = ParseFloating<float>(text);
-        if (!parsed)
-            return std::nullopt;
+        if (!parsed) return std::nullopt;
         return DataValue(std::in_place_type<float>, *parsed);
     }
     case DataKind::Double: {
         const auto parsed = ParseFloating<double>(text);
-        if (!parsed)
-            return std::nullopt;
+        if (!parsed) return std::nullopt;
         return DataValue(std::in_place_type<double>, *parsed);
     }
     case DataKind::Text:
@@ -339,11 +310,9 @@ std::optional<DataValue> FromChar(Char16 value, DataKind kind) {
 // Decimals are read through a double: exact for every decimal a game stores, approximate beyond
 // 15 significant digits.
 std::optional<DataValue> FromDecimal(const Decimal& value, DataKind kind) {
-    if (kind == DataKind::Text)
-        return DataValue(std::in_place_type<std::string>, value.text);
+    if (kind == DataKind::Text) return DataValue(std::in_place_type<std::string>, value.text);
     const auto number = ParseFloating<double>(value.text);
-    if (!number || !std::isfinite(*number))
-        return std::nullopt;
+    if (!number || !std::isfinite(*number)) return std::nullopt;
     return FromFloating(*number, kind);
 }
 
@@ -380,12 +349,10 @@ std::string TimeSpanText(const TimeSpan& value) {
     const std::uint64_t totalSeconds = ticks / perSecond;
     const std::uint64_t days = totalSeconds / 86'400;
     std::string out = negative ? "-" : "";
-    if (days > 0)
-        out += fmt::format("{}.", days);
+    if (days > 0) out += fmt::format("{}.", days);
     out +=
         fmt::format("{:02}:{:02}:{:02}", totalSeconds / 3600 % 24, totalSeconds / 60 % 60, totalSeconds % 60);
-    if (ticks % perSecond != 0)
-        out += fmt::format(".{:07}", ticks % perSecond);
+    if (ticks % perSecond != 0) out += fmt::format(".{:07}", ticks % perSecond);
     return out;
 }
 
@@ -396,8 +363,7 @@ std::optional<DataValue> ConvertData(const DataValue& value, DataKind kind) {
         [kind, &value](const auto& held) -> std::optional<DataValue> {
             using V = std::decay_t<decltype(held)>;
             if constexpr (std::is_same_v<V, Null>) {
-                if (kind == DataKind::Text || kind == DataKind::Sessions)
-                    return value;
+                if (kind == DataKind::Text || kind == DataKind::Sessions) return value;
                 return std::nullopt;
             } else if constexpr (std::is_same_v<V, bool>) {
                 if (kind == DataKind::Text)
@@ -418,12 +384,10 @@ std::optional<DataValue> ConvertData(const DataValue& value, DataKind kind) {
                     return DataValue(std::in_place_type<std::string>, DateTimeText(held));
                 return std::nullopt;
             } else if constexpr (std::is_same_v<V, SerializedColor>) {
-                if (kind == DataKind::Color)
-                    return value;
+                if (kind == DataKind::Color) return value;
                 return std::nullopt;
             } else if constexpr (std::is_same_v<V, std::shared_ptr<SessionList>>) {
-                if (kind == DataKind::Sessions)
-                    return value;
+                if (kind == DataKind::Sessions) return value;
                 return std::nullopt;
             } else {
                 // Time spans and arrays convert to nothing the game reads.
@@ -434,13 +398,10 @@ std::optional<DataValue> ConvertData(const DataValue& value, DataKind kind) {
 }
 
 std::string DataValueText(const DataValue& value) {
-    if (IsNull(value))
-        return {};
-    if (const auto* span = std::get_if<TimeSpan>(&value))
-        return TimeSpanText(*span);
+    if (IsNull(value)) return {};
+    if (const auto* span = std::get_if<TimeSpan>(&value)) return TimeSpanText(*span);
     if (const auto text = ConvertData(value, DataKind::Text)) {
-        if (const auto* converted = std::get_if<std::string>(&*text))
-            return *converted;
+        if (const auto* converted = std::get_if<std::string>(&*text)) return *converted;
     }
     return std::string(nrbf::SaveTypeOf(value).name);
 }

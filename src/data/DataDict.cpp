@@ -11,8 +11,7 @@ DataValue DataDict::GetDataAs(const std::string& dataKey, const DataValue& defau
         _dict->Set(dataKey, defaultValue);
         return defaultValue;
     }
-    if (auto converted = ConvertData(*stored, kind))
-        return std::move(*converted);
+    if (auto converted = ConvertData(*stored, kind)) return std::move(*converted);
     if (_reportedUnconvertible.emplace(dataKey, kind).second) {
         engine::Log::Warning("DataDict",
                              "\"{0}\" holds {1} \"{2}\", which cannot be read as {3}: using the default",

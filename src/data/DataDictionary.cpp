@@ -30,8 +30,7 @@ void DataDictionary::Set(const std::string& key, DataValue value) {
 
 bool DataDictionary::Remove(const std::string& key) {
     const auto found = _index.find(key);
-    if (found == _index.end())
-        return false;
+    if (found == _index.end()) return false;
     const std::size_t slot = found->second;
     _index.erase(found);
     // Drop the value now: a shared list must not stay alive in a free slot.

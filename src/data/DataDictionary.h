@@ -32,8 +32,7 @@ public:
     // fn(const std::string& key, const DataValue& value), in enumeration order.
     template <typename Fn> void ForEach(Fn&& fn) const {
         for (const Slot& slot : _slots) {
-            if (slot.used)
-                fn(slot.key, slot.value);
+            if (slot.used) fn(slot.key, slot.value);
         }
     }
     std::vector<std::pair<std::string, DataValue>> Entries() const;

@@ -42,13 +42,11 @@ template <> struct DataKindOf<SerializedColor> : PlainDataKind<SerializedColor, 
 template <> struct DataKindOf<std::optional<std::string>> {
     static constexpr DataKind kind = DataKind::Text;
     static DataValue ToValue(const std::optional<std::string>& value) {
-        if (!value)
-            return Null{};
+        if (!value) return Null{};
         return DataValue(std::in_place_type<std::string>, *value);
     }
     static std::optional<std::string> FromValue(const DataValue& value) {
-        if (const auto* text = std::get_if<std::string>(&value))
-            return *text;
+        if (const auto* text = std::get_if<std::string>(&value)) return *text;
         return std::nullopt;
     }
 };
@@ -57,13 +55,11 @@ template <> struct DataKindOf<std::optional<std::string>> {
 template <> struct DataKindOf<std::shared_ptr<SessionList>> {
     static constexpr DataKind kind = DataKind::Sessions;
     static DataValue ToValue(const std::shared_ptr<SessionList>& value) {
-        if (!value)
-            return Null{};
+        if (!value) return Null{};
         return value;
     }
     static std::shared_ptr<SessionList> FromValue(const DataValue& value) {
-        if (const auto* list = std::get_if<std::shared_ptr<SessionList>>(&value))
-            return *list;
+        if (const auto* list = std::get_if<std::shared_ptr<SessionList>>(&value)) return *list;
         return nullptr;
     }
 };

@@ -22,8 +22,7 @@ engine::Handle<DataStorageBridgeHelper>& DataStorageBridgeHelper::InstanceSlot()
 }
 
 DataStorageBridgeHelper* DataStorageBridgeHelper::Instance() {
-    if (DataStorageBridgeHelper* existing = InstanceSlot().Get())
-        return existing;
+    if (DataStorageBridgeHelper* existing = InstanceSlot().Get()) return existing;
     engine::Scene* scene = SceneSlot();
     if (scene == nullptr) {
         engine::Log::Error(kObjectName, "No scene to run in: data is saved only when asked");
@@ -46,12 +45,10 @@ void DataStorageBridgeHelper::ResetForTests() {
 }
 
 void DataStorageBridgeHelper::Setup(DataStorageBridge& target) {
-    if (!_targets)
-        _targets.emplace();
+    if (!_targets) _targets.emplace();
     const bool known = std::any_of(_targets->begin(), _targets->end(),
                                    [&target](const auto& handle) { return handle.Get() == &target; });
-    if (!known)
-        _targets->emplace_back(target);
+    if (!known) _targets->emplace_back(target);
 }
 
 void DataStorageBridgeHelper::ForceSaveData() {
@@ -60,11 +57,9 @@ void DataStorageBridgeHelper::ForceSaveData() {
         const std::vector<engine::Handle<DataStorageBridge>> targets = *_targets;
         for (const auto& handle : targets) {
             DataStorageBridge* bridge = handle.Get();
-            if (bridge == nullptr)
-                continue;
+            if (bridge == nullptr) continue;
             bridge->SaveData(true);
-            if (EventDataBoolObject* flag = bridge->ForceSaveData())
-                flag->SetValue(false);
+            if (EventDataBoolObject* flag = bridge->ForceSaveData()) flag->SetValue(false);
         }
     }
     _lastSavedTime = EngineTime();
@@ -72,13 +67,11 @@ void DataStorageBridgeHelper::ForceSaveData() {
 
 void DataStorageBridgeHelper::OnEnable() {
     // Disabling only the component keeps its routine; enabling it again must not start a second.
-    if (!IsRoutineRunning(_autosave))
-        _autosave = StartRoutine(Autosave());
+    if (!IsRoutineRunning(_autosave)) _autosave = StartRoutine(Autosave());
 }
 
 void DataStorageBridgeHelper::OnApplicationPause(bool paused) {
-    if (paused)
-        ForceSaveData();
+    if (paused) ForceSaveData();
 }
 
 float DataStorageBridgeHelper::EngineTime() const {
@@ -88,12 +81,10 @@ float DataStorageBridgeHelper::EngineTime() const {
 bool DataStorageBridgeHelper::SaveIsDue() const {
     for (const auto& handle : *_targets) {
         const DataStorageBridge* bridge = handle.Get();
-        if (bridge == nullptr)
-            continue;
+        if (bridge == nullptr) continue;
         const float period = std::max(bridge->DeltaMinutesSave() * 60.0f, kMinimumSavePeriodSeconds);
         const EventDataBoolObject* flag = bridge->ForceSaveData();
-        if (EngineTime() - _lastSavedTime > period || (flag != nullptr && flag->Value()))
-            return true;
+        if (EngineTime() - _lastSavedTime > period || (flag != nullptr && flag->Value())) return true;
     }
     return false;
 }

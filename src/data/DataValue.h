@@ -54,7 +54,7 @@ struct Char16 {
     bool operator==(const Char16&) const = default;
 };
 struct Decimal {
-    std::string text;  // as the format stores it: invariant decimal text, e.g. "-12.50"
+    std::string text; // as the format stores it: invariant decimal text, e.g. "-12.50"
     bool operator==(const Decimal&) const = default;
 };
 
@@ -62,11 +62,14 @@ struct Null {
     bool operator==(const Null&) const = default;
 };
 
-using DataValue = std::variant<Null, bool, std::uint8_t, std::int8_t, std::int16_t, std::uint16_t, std::int32_t,
-                               std::uint32_t, std::int64_t, std::uint64_t, float, double, Char16, Decimal,
-                               std::string, DateTime, TimeSpan, SerializedColor, std::shared_ptr<SessionList>,
-                               std::shared_ptr<Int32Array>, std::shared_ptr<StringArray>>;
+using DataValue =
+    std::variant<Null, bool, std::uint8_t, std::int8_t, std::int16_t, std::uint16_t, std::int32_t,
+                 std::uint32_t, std::int64_t, std::uint64_t, float, double, Char16, Decimal, std::string,
+                 DateTime, TimeSpan, SerializedColor, std::shared_ptr<SessionList>,
+                 std::shared_ptr<Int32Array>, std::shared_ptr<StringArray>>;
 
-inline bool IsNull(const DataValue& value) { return std::holds_alternative<Null>(value); }
+inline bool IsNull(const DataValue& value) {
+    return std::holds_alternative<Null>(value);
+}
 
 } // namespace decant

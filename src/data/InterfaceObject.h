@@ -34,11 +34,9 @@ public:
             ReportMissingTarget(ReadableTypeName(typeid(T)));
             return nullptr;
         }
-        if (auto* direct = dynamic_cast<T*>(target))
-            return direct;
+        if (auto* direct = dynamic_cast<T*>(target)) return direct;
         if (const auto* sceneObject = dynamic_cast<const engine::GameObject*>(target)) {
-            if (T* component = sceneObject->GetComponent<T>())
-                return component;
+            if (T* component = sceneObject->GetComponent<T>()) return component;
         }
         ReportCannotCast(*target, ReadableTypeName(typeid(T)));
         return nullptr;

@@ -36,8 +36,7 @@ std::string WithoutNamespaces(std::string_view name) {
         }
         const char c = name[i++];
         out += c;
-        if (kNameEnds.find(c) != std::string_view::npos)
-            segmentStart = out.size();
+        if (kNameEnds.find(c) != std::string_view::npos) segmentStart = out.size();
     }
     return out;
 }

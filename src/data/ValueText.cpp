@@ -25,15 +25,13 @@ template <typename I> std::string DecimalText(I value) {
 }
 
 template <typename F> std::string NonFiniteText(F value) {
-    if (std::isnan(value))
-        return "NaN";
+    if (std::isnan(value)) return "NaN";
     return value < 0 ? "-Infinity" : "Infinity";
 }
 
 // std::to_chars never consults a locale, which is why it is used for every number here.
 template <typename F> std::string GeneralText(F value, int plainPlaces) {
-    if (!std::isfinite(value))
-        return NonFiniteText(value);
+    if (!std::isfinite(value)) return NonFiniteText(value);
 
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
@@ -47,16 +45,14 @@ template <typename F> std::string GeneralText(F value, int plainPlaces) {
     const std::size_t e = text.find('e');
     std::string digits;
     for (const char c : text.substr(0, e)) {
-        if (c != '.')
-            digits += c;
+        if (c != '.') digits += c;
     }
     std::string_view exponentText = text.substr(e + 1);
     const bool negativeExponent = exponentText.front() == '-';
     exponentText.remove_prefix(1); // to_chars always writes the exponent's sign
     int exponent = 0;
     std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
-    if (negativeExponent)
-        exponent = -exponent;
+    if (negativeExponent) exponent = -exponent;
 
     const int digitCount = static_cast<int>(digits.size());
     // How many digits stand before the decimal point (zero or less for values below 1).
@@ -70,8 +66,7 @@ template <typename F> std::string GeneralText(F value, int plainPlaces) {
         }
         const std::string magnitude = DecimalText(std::abs(exponent));
         out += exponent < 0 ? "E-" : "E+";
-        if (magnitude.size() < 2)
-            out += '0';
+        if (magnitude.size() < 2) out += '0';
         out += magnitude;
         return out;
     }
@@ -91,8 +86,7 @@ template <typename F> std::string GeneralText(F value, int plainPlaces) {
 }
 
 std::string ThreeDecimals(float value) {
-    if (!std::isfinite(value))
-        return NonFiniteText(value);
+    if (!std::isfinite(value)) return NonFiniteText(value);
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
     return std::string(buffer, result.ptr);

@@ -17,19 +17,16 @@ BottlesData Contents(const std::vector<IBottleView*>& bottles) {
     for (const IBottleView* bottle : bottles) {
         BottleLayers layers;
         for (const ColorData& layer : bottle->CurrentColorsData())
-            if (!layer.IsBlank() && layer.weight > 0)
-                layers.push_back(layer);
+            if (!layer.IsBlank() && layer.weight > 0) layers.push_back(layer);
         data.push_back(std::move(layers));
     }
     return data;
 }
 
 bool Still(LevelView& board) {
-    if (!board.EnableControl() || board.SelectingBottleView() != nullptr)
-        return false;
+    if (!board.EnableControl() || board.SelectingBottleView() != nullptr) return false;
     for (const IBottleView* bottle : board.BottleViews())
-        if (bottle->Dropping() || bottle->Receiving())
-            return false;
+        if (bottle->Dropping() || bottle->Receiving()) return false;
     return true;
 }
 
@@ -37,16 +34,14 @@ bool Still(LevelView& board) {
 
 void Autoplay::Update() {
     LevelView* board = generator ? generator->CurrentLevel() : nullptr;
-    if (board == nullptr || !Still(*board))
-        return;
+    if (board == nullptr || !Still(*board)) return;
     if (_board.Get() != board) {
         _board = engine::Handle<LevelView>(*board);
         _plan.clear();
         _next = 0;
     }
     _wait -= time().deltaTime;
-    if (_wait > 0.0f)
-        return;
+    if (_wait > 0.0f) return;
     const std::vector<IBottleView*>& bottles = board->BottleViews();
     const auto valid = [&](const solver::Move& move) {
         const auto count = static_cast<int>(bottles.size());
@@ -55,10 +50,8 @@ void Autoplay::Update() {
                                          *bottles[static_cast<std::size_t>(move.to)]);
     };
     if (_next >= _plan.size() || !valid(_plan[_next])) {
-        if (!Plan(*board))
-            return;
-        if (_next >= _plan.size())
-            return; // already won; the board is celebrating
+        if (!Plan(*board)) return;
+        if (_next >= _plan.size()) return; // already won; the board is celebrating
     }
     const solver::Move move = _plan[_next++];
     bottles[static_cast<std::size_t>(move.from)]->OnTap().Raise();
@@ -71,8 +64,7 @@ bool Autoplay::Plan(LevelView& board) {
     _plan.clear();
     _next = 0;
     const std::vector<IBottleView*>& bottles = board.BottleViews();
-    if (bottles.empty())
-        return false;
+    if (bottles.empty()) return false;
     solver::Options options;
     options.maxStates = maxStates;
     options.measureDeadEnds = false;
@@ -80,8 +72,9 @@ bool Autoplay::Plan(LevelView& board) {
         solver::Solve(solver::FromBottlesData(Contents(bottles), bottles.front()->FullWeight()), options);
     if (result.verdict != solver::Verdict::Solvable) {
         engine::Log::Warning(*this, "Autoplay: {0}, skipping the level",
-                             result.verdict == solver::Verdict::Unsolvable ? "this board cannot be won from here"
-                                                                           : "this board is too large to solve");
+                             result.verdict == solver::Verdict::Unsolvable
+                                 ? "this board cannot be won from here"
+                                 : "this board is too large to solve");
         generator->SkipLevel();
         return false;
     }

@@ -46,8 +46,7 @@ std::uint8_t Byte(float v) {
 }
 
 engine::Color32 Straight(const Paint& p) {
-    if (p.a <= 0.0f)
-        return {0, 0, 0, 0};
+    if (p.a <= 0.0f) return {0, 0, 0, 0};
     return {Byte(p.r / p.a), Byte(p.g / p.a), Byte(p.b / p.a), Byte(p.a)};
 }
 
@@ -106,8 +105,7 @@ float EllipseDistance(Vec2 p, Vec2 radius) {
     const float qx = p.x / radius.x;
     const float qy = p.y / radius.y;
     const float length = std::sqrt(qx * qx + qy * qy);
-    if (length <= 0.0f)
-        return std::min(radius.x, radius.y);
+    if (length <= 0.0f) return std::min(radius.x, radius.y);
     const float gx = qx / (radius.x * length);
     const float gy = qy / (radius.y * length);
     return std::fabs(length - 1.0f) / std::max(std::sqrt(gx * gx + gy * gy), 1e-6f);
@@ -148,8 +146,7 @@ Proportions Measure(const BottleShape& shape) {
         p.bodyHalfWidth = std::max(p.bodyHalfWidth, std::fabs(point.x));
     p.shoulderY = shape.liquidBottom;
     for (const Vec2 point : shape.outline) {
-        if (std::fabs(point.x) >= p.bodyHalfWidth * 0.98f)
-            p.shoulderY = std::max(p.shoulderY, point.y);
+        if (std::fabs(point.x) >= p.bodyHalfWidth * 0.98f) p.shoulderY = std::max(p.shoulderY, point.y);
         if (point.y >= shape.liquidTop - 1e-3f)
             p.mouthHalfWidth = std::max(p.mouthHalfWidth, std::fabs(point.x));
     }

@@ -16,23 +16,19 @@ using engine::json::Value;
 constexpr const char* kContext = "BottleShape";
 
 std::optional<engine::Vec2> ReadPoint(const Value& value) {
-    if (!value.IsArray() || value.Size() != 2)
-        return std::nullopt;
+    if (!value.IsArray() || value.Size() != 2) return std::nullopt;
     const std::optional<double> x = value.At(0).AsNumber();
     const std::optional<double> y = value.At(1).AsNumber();
-    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y))
-        return std::nullopt;
+    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) return std::nullopt;
     return engine::Vec2{static_cast<float>(*x), static_cast<float>(*y)};
 }
 
 std::optional<std::vector<engine::Vec2>> ReadPoints(const Value& value) {
-    if (!value.IsArray())
-        return std::nullopt;
+    if (!value.IsArray()) return std::nullopt;
     std::vector<engine::Vec2> points;
     for (const Value& element : value.Children()) {
         const std::optional<engine::Vec2> point = ReadPoint(element);
-        if (!point)
-            return std::nullopt;
+        if (!point) return std::nullopt;
         points.push_back(*point);
     }
     return points;
@@ -63,27 +59,22 @@ std::optional<BottleShape> BottleShape::Parse(std::string_view text, std::string
 
     BottleShape shape;
     const std::optional<engine::Vec2> size = ReadPoint(root->Member("size"));
-    if (!size || size->x <= 0.0f || size->y <= 0.0f)
-        return refuse("size", "must be two positive numbers");
+    if (!size || size->x <= 0.0f || size->y <= 0.0f) return refuse("size", "must be two positive numbers");
     shape.size = *size;
 
     std::optional<std::vector<engine::Vec2>> outline = ReadPoints(root->Member("outline"));
-    if (!outline || outline->size() < 3)
-        return refuse("outline", "must list at least 3 points [x, y]");
-    if (SignedArea(*outline) <= 0.0f)
-        return refuse("outline", "must run counter-clockwise");
+    if (!outline || outline->size() < 3) return refuse("outline", "must list at least 3 points [x, y]");
+    if (SignedArea(*outline) <= 0.0f) return refuse("outline", "must run counter-clockwise");
     shape.outline = std::move(*outline);
 
     std::optional<std::vector<engine::Vec2>> drops = ReadPoints(root->Member("drops"));
-    if (!drops || drops->empty())
-        return refuse("drops", "must list the pour points [x, y]");
+    if (!drops || drops->empty()) return refuse("drops", "must list the pour points [x, y]");
     shape.drops = std::move(*drops);
 
     for (const auto& [name, target] : {std::pair{"center", &shape.center},
                                        std::pair{"orifice", &shape.orifice}, std::pair{"lid", &shape.lid}}) {
         const std::optional<engine::Vec2> point = ReadPoint(root->Member(name));
-        if (!point)
-            return refuse(name, "must be a point [x, y]");
+        if (!point) return refuse(name, "must be a point [x, y]");
         *target = *point;
     }
 
@@ -97,8 +88,7 @@ std::optional<BottleShape> BottleShape::Parse(std::string_view text, std::string
     shape.wall = std::max(0.0f, static_cast<float>(glass.Member("wall").NumberOr(shape.wall)));
     float mouth = 0.0f;
     for (const engine::Vec2 point : shape.outline) {
-        if (point.y >= high->y - 1e-4f)
-            mouth = std::max(mouth, std::fabs(point.x));
+        if (point.y >= high->y - 1e-4f) mouth = std::max(mouth, std::fabs(point.x));
     }
     shape.lipHalfWidth = static_cast<float>(glass.Member("lipHalfWidth").NumberOr(mouth + shape.wall));
     return shape;

@@ -6,8 +6,7 @@
 namespace decant {
 namespace {
 
-template <typename T>
-std::optional<T> ParseNumber(std::string_view text) {
+template <typename T> std::optional<T> ParseNumber(std::string_view text) {
     T value{};
     const auto* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -19,7 +18,8 @@ std::optional<T> ParseNumber(std::string_view text) {
 
 engine::Result<CommandLineOptions> CommandLine::Parse(int argc, const char* const* argv) {
     std::vector<std::string_view> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
     return Parse(args);
 }
 

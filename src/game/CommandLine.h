@@ -19,10 +19,10 @@ struct CommandLineOptions {
     bool autoplay = false;
     std::optional<std::string> dataDir;
     std::optional<std::string> assetsDir;
-    std::optional<std::int64_t> frames;  // run this many frames, then exit
-    std::optional<std::string> screenshot;  // PNG written after the last frame
+    std::optional<std::int64_t> frames;    // run this many frames, then exit
+    std::optional<std::string> screenshot; // PNG written after the last frame
     std::optional<std::uint64_t> seed;
-    std::optional<int> level;  // 1 is the first level
+    std::optional<int> level; // 1 is the first level
 };
 
 class CommandLine {

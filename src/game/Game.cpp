@@ -1,19 +1,19 @@
 #include "game/Game.h"
 
-#include "core/BottleConfig.h"
 #include "board/BottleView.h"
+#include "board/LevelView.h"
+#include "core/BottleConfig.h"
 #include "core/ColorObject.h"
 #include "core/LevelConfig.h"
-#include "board/LevelView.h"
 #include "data/SavedDataBoolObject.h"
 #include "data/SavedDataIntObject.h"
 #include "engine/core/AssetRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/image/Image.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/image/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -135,8 +135,7 @@ const engine::PrefabOf<BottleView>* MakeBottlePrefab(engine::AssetRegistry& asse
             body.SetSprite(parts.sprites.body);
             body.SetSharedMaterial(parts.liquidMaterial);
             // Without its shader the mask would show as a white silhouette; the glass alone is better.
-            if (!parts.liquidMaterial)
-                body.SetColor(kClearWhite);
+            if (!parts.liquidMaterial) body.SetColor(kClearWhite);
             bottle.spriteRenderer = &body;
 
             // The lid is made before the border, so at the same order the glass lip covers its foot.
@@ -227,12 +226,10 @@ LoadParticleSprites(const CelebrationConfig& celebration, const std::filesystem:
     for (const ParticleEffect* effect :
          {&celebration.bottleCompleted, &celebration.bottleShuffle, &celebration.levelCompleted,
           &celebration.levelCompleteBursts.effect}) {
-        if (effect->sprite.empty() || sprites.contains(effect->sprite))
-            continue;
+        if (effect->sprite.empty() || sprites.contains(effect->sprite)) continue;
         std::shared_ptr<engine::Texture2D> texture =
             engine::Texture2D::LoadPng(assetsDirectory / effect->sprite);
-        if (!texture)
-            continue;
+        if (!texture) continue;
         // One unit across, so a particle's size is its size in world units.
         const float pixelsPerUnit = static_cast<float>(texture->Width());
         sprites.emplace(effect->sprite, engine::Sprite::Create(std::move(texture), pixelsPerUnit));
@@ -265,8 +262,8 @@ bool ProvedOrTooLargeToProve(const BottlesData& data, int fullWeight) {
            solver::Verdict::Unsolvable;
 }
 
-const engine::PrefabOf<WaterParticleView>* MakeStreamPrefab(engine::AssetRegistry& assets,
-                                                            const std::shared_ptr<engine::Material>& material) {
+const engine::PrefabOf<WaterParticleView>*
+MakeStreamPrefab(engine::AssetRegistry& assets, const std::shared_ptr<engine::Material>& material) {
     return assets.Create<engine::PrefabOf<WaterParticleView>>(
         "WaterStream", "WaterStream",
         [material](engine::Scene& scene, engine::Transform* parent) -> engine::GameObject& {
@@ -367,11 +364,9 @@ const engine::PrefabOf<LevelView>* MakeLevelTemplate(engine::AssetRegistry& asse
 Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::Input* input,
                   const std::filesystem::path& assetsDirectory, engine::Object& storage) {
     std::optional<GameConfig> config = GameConfig::Load(assetsDirectory);
-    if (!config)
-        return nullptr;
+    if (!config) return nullptr;
     std::optional<BottleShape> shape = BottleShape::Load(assetsDirectory);
-    if (!shape)
-        return nullptr;
+    if (!shape) return nullptr;
     Sources sources{std::move(*config), CelebrationConfig::Load(assetsDirectory / kCelebrationFile),
                     std::move(*shape), assetsDirectory};
     return Build(scene, assets, input, std::move(sources), storage);
@@ -475,18 +470,14 @@ LevelView* Game::Board() const {
 }
 
 void Game::Update() {
-    if (_parts.input == nullptr || _generator == nullptr)
-        return;
+    if (_parts.input == nullptr || _generator == nullptr) return;
     const engine::Input& input = *_parts.input;
     LevelController& controller = *_parts.levelController;
     if (input.KeyDownThisFrame(engine::Key::U) || input.KeyDownThisFrame(engine::Key::Backspace))
         controller.Undo();
-    if (input.KeyDownThisFrame(engine::Key::S))
-        controller.ShuffleColor();
-    if (input.KeyDownThisFrame(engine::Key::A))
-        controller.AddBottle();
-    if (input.KeyDownThisFrame(engine::Key::D))
-        controller.EnableAddDiffColor();
+    if (input.KeyDownThisFrame(engine::Key::S)) controller.ShuffleColor();
+    if (input.KeyDownThisFrame(engine::Key::A)) controller.AddBottle();
+    if (input.KeyDownThisFrame(engine::Key::D)) controller.EnableAddDiffColor();
     if (input.KeyDownThisFrame(engine::Key::R))
         controller.ResetLevel();
     else if (input.KeyDownThisFrame(engine::Key::N))

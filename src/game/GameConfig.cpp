@@ -90,8 +90,7 @@ public:
         }
     }
     void Read(std::string_view name, engine::Vec2& into) const {
-        if (!_value.HasMember(name))
-            return;
+        if (!_value.HasMember(name)) return;
         const Section vector(_file, Path(name), _value.Member(name), {"x", "y"});
         vector.Read("x", into.x);
         vector.Read("y", into.y);
@@ -100,8 +99,7 @@ public:
     // A whole-number list; an element that is not one is logged and dropped.
     void Read(std::string_view name, std::vector<int>& into) const {
         const Value member = Present(name);
-        if (member.IsNull())
-            return;
+        if (member.IsNull()) return;
         const std::optional<std::vector<Value>> elements = member.AsArray();
         if (!elements) {
             WrongKind(name, "a list of whole numbers", "the default list");
@@ -124,8 +122,7 @@ public:
 
     // Values that the game divides by, or that would make a move last for ever.
     void RequirePositive(std::string_view name, float& value, float fallback) const {
-        if (value > 0.0f)
-            return;
+        if (value > 0.0f) return;
         Error(Path(name), fmt::format("is {0}, not above 0; using {1}", value, fallback));
         value = fallback;
     }
@@ -134,8 +131,7 @@ private:
     // The member, or null when there is nothing to read: absent (the default stays without a
     // message) or written as null (logged).
     Value Present(std::string_view name) const {
-        if (!_value.HasMember(name))
-            return {};
+        if (!_value.HasMember(name)) return {};
         Value member = _value.Member(name);
         if (member.IsNull()) {
             Error(Path(name), "is null; it keeps its default");
@@ -154,8 +150,7 @@ private:
 
 // "#RRGGBB" or "#RRGGBBAA".
 std::optional<engine::Color> ParseHexColor(const std::string& text) {
-    if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
-        return std::nullopt;
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
     if (!std::all_of(text.begin() + 1, text.end(),
                      [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
         return std::nullopt;
@@ -267,8 +262,7 @@ void ReadSavedKeys(const Value& root, GameConfig::SavedKeys& keys) {
     // Two saved values under one key would overwrite each other in the save file.
     for (std::size_t i = 0; i < members.size(); ++i)
         for (std::size_t j = i + 1; j < members.size(); ++j) {
-            if (*std::get<1>(members[i]) != *std::get<1>(members[j]))
-                continue;
+            if (*std::get<1>(members[i]) != *std::get<1>(members[j])) continue;
             section.Error(
                 section.Path(std::get<0>(members[j])),
                 fmt::format("repeats the key \"{0}\" of {1}; every saved key goes back to its default",
@@ -300,15 +294,13 @@ std::optional<LevelDifficult> ReadDifficult(const Value& value) {
     }
     const std::string name = value.StringOr("");
     for (const auto& [known, difficult] : kDifficultNames)
-        if (name == known)
-            return difficult;
+        if (name == known) return difficult;
     return std::nullopt;
 }
 
 void ReadDifficulty(const Value& root, std::vector<GameConfig::DifficultyBand>& bands) {
     const std::string_view file = GameConfig::kGameFile;
-    if (!root.HasMember("difficulty"))
-        return;
+    if (!root.HasMember("difficulty")) return;
     const std::optional<std::vector<Value>> entries = root.Member("difficulty").AsArray();
     if (!entries) {
         LogError(file, "difficulty", "must be a list of bands; it keeps the default table");
@@ -362,8 +354,7 @@ void ClampBottleCount(const Section& section, const std::string& path, int& coun
         count = GameConfig::kMinBottleCount;
         return;
     }
-    if (count <= GameConfig::kMaxBottleCount)
-        return;
+    if (count <= GameConfig::kMaxBottleCount) return;
     // Past the screen, and a level of a million bottles would never finish building.
     section.Error(path, fmt::format("is {0}, more than the {1} bottles the layout fits beside the extra "
                                     "bottle; using {1}",
@@ -424,8 +415,7 @@ void WarnAboutRepeatedColours(const GameConfig& config) {
     for (const auto& [name, table] : {std::pair{"bottleCountManual", &config.bottleCountManual},
                                       std::pair{"bottleCountLoop", &config.bottleCountLoop}}) {
         const auto largest = std::max_element(table->begin(), table->end());
-        if (largest == table->end() || static_cast<std::size_t>(*largest - 2) <= colors)
-            continue;
+        if (largest == table->end() || static_cast<std::size_t>(*largest - 2) <= colors) continue;
         engine::Log::Warning(kContext,
                              "{0}: procedural.{1} has levels of {2} bottles, which need {3} colours, and "
                              "{4} has {5}; colours repeat",
@@ -478,12 +468,10 @@ std::optional<GameConfig> GameConfig::Parse(std::string_view gameText, std::stri
 
     GameConfig config;
     std::optional<std::vector<PaletteColor>> palette = ReadPalette(*paletteRoot);
-    if (!palette)
-        return std::nullopt;
+    if (!palette) return std::nullopt;
     config.palette = std::move(*palette);
     std::optional<std::vector<LevelSource>> views = ReadLevelViews(*gameRoot);
-    if (!views)
-        return std::nullopt;
+    if (!views) return std::nullopt;
     config.levelViews = std::move(*views);
 
     ReadBottle(*gameRoot, config.bottle);
@@ -507,8 +495,7 @@ std::optional<GameConfig> GameConfig::Load(const std::filesystem::path& assetsDi
         }
     }
     std::optional<GameConfig> config = Parse(*game, *palette);
-    if (!config)
-        return std::nullopt;
+    if (!config) return std::nullopt;
 
     const std::filesystem::path folder = assetsDirectory / kLevelFolder;
     config->levelFiles = ListLevelFiles(folder);

@@ -32,8 +32,7 @@ void AutoGenerateBottle::Init() {
     }
     const int index = CurrentLevelIndex();
     BottlesData data = GetBottlesData(index);
-    if (data.empty())
-        return; // the reason is logged
+    if (data.empty()) return; // the reason is logged
     // A kept level was accepted when it was kept.
     if (acceptLevel && !IsKept(index)) {
         for (int attempt = 1; !acceptLevel(data); ++attempt) {
@@ -51,8 +50,7 @@ void AutoGenerateBottle::Init() {
 }
 
 BottlesData AutoGenerateBottle::GetBottlesData(int targetLevelIndex) const {
-    if (!CanBuild(kPartsPerBottle))
-        return {};
+    if (!CanBuild(kPartsPerBottle)) return {};
     targetLevelIndex = NonNegativeLevelIndex(targetLevelIndex);
     const int bottleCount = GetBottleCount(targetLevelIndex);
     if (bottleCount < kMinBottleCount) {
@@ -70,8 +68,7 @@ BottlesData AutoGenerateBottle::GetBottlesData(int targetLevelIndex) const {
 
 int AutoGenerateBottle::GetBottleCount(int targetLevelIndex) const {
     const auto index = static_cast<std::size_t>(std::max(targetLevelIndex, 0));
-    if (index < bottleCountManual.size())
-        return bottleCountManual[index];
+    if (index < bottleCountManual.size()) return bottleCountManual[index];
     if (bottleCountLoop.empty()) {
         engine::Log::Error(gameObject(), "bottleCountLoop is empty: no bottle count for level {0}", index);
         return 0;
@@ -111,8 +108,7 @@ BottlesData AutoGenerateBottle::PackListColorDataToPart(const std::vector<ColorD
         for (int b = 0; b < filled && first < pools.size(); ++b) {
             BottleLayers& bottle = bottles[static_cast<std::size_t>(b)];
             const int amountInBottle = SumOfWeights(bottle);
-            if (full - amountInBottle <= 0)
-                continue;
+            if (full - amountInBottle <= 0) continue;
             ColorData& pool = pools[first];
             int amount = 0;
             if (bigPlaced < bigPartCount && amountInBottle + bigPart <= full && pool.weight >= bigPart) {

@@ -58,8 +58,7 @@ std::vector<int> BottlesGenerator::GetLayoutData() const {
 }
 
 std::vector<int> BottlesGenerator::LayoutFor(int count) {
-    if (count <= kSingleRowMax)
-        return {count};
+    if (count <= kSingleRowMax) return {count};
     // Single precision on purpose: the row lengths are defined by these float divisions.
     const auto rows = static_cast<int>(std::ceil(static_cast<float>(count) / kRowLengthTarget));
     const auto perRow = static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(rows)));
@@ -86,8 +85,7 @@ std::vector<BottleView*> BottlesGenerator::Bottles() const {
 }
 
 void BottlesGenerator::Update() {
-    if (_needUpdatePositions)
-        UpdateBottlesPosition();
+    if (_needUpdatePositions) UpdateBottlesPosition();
 }
 
 } // namespace decant

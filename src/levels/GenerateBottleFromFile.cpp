@@ -30,14 +30,12 @@ void GenerateBottleFromFile::Init() {
     }
     const int index = CurrentLevelIndex();
     BottlesData data = GetBottlesData(index);
-    if (data.empty())
-        return; // the reason is logged
+    if (data.empty()) return; // the reason is logged
     GenerateBottles(GetSavedBottlesData(index, std::move(data)));
 }
 
 BottlesData GenerateBottleFromFile::GetBottlesData(int targetLevelIndex) const {
-    if (!CanBuild(MaxColorInBottle))
-        return {};
+    if (!CanBuild(MaxColorInBottle)) return {};
     targetLevelIndex = NonNegativeLevelIndex(targetLevelIndex);
     const int fileIndex = FileIndexFor(targetLevelIndex, static_cast<int>(levelDataFiles.size()));
     if (fileIndex < 0) {
@@ -107,8 +105,7 @@ GenerateBottleFromFile::ListNumberToListColorData(std::span<const int> listNumbe
 void GenerateBottleFromFile::WarnAboutNumbersOutsideThePalette(const std::vector<int>& slots,
                                                                std::string_view source) const {
     const int paletteSize = static_cast<int>(colorObjects.size());
-    if (paletteSize == 0)
-        return; // building logs the empty palette
+    if (paletteSize == 0) return; // building logs the empty palette
     // Slot positions per number, so a number used in many slots makes one line.
     std::map<int, std::vector<std::size_t>> outside;
     for (std::size_t position = 0; position < slots.size(); ++position) {
@@ -151,14 +148,11 @@ void GenerateBottleFromFile::ShowMaxColorCount() const {
 }
 
 int GenerateBottleFromFile::FileIndexFor(int targetLevelIndex, int fileCount) {
-    if (fileCount <= 0)
-        return -1;
+    if (fileCount <= 0) return -1;
     const int index = std::max(targetLevelIndex, 0);
-    if (index < fileCount)
-        return index;
+    if (index < fileCount) return index;
     // Short lists would reach below their first file with the replay window; they cycle instead.
-    if (fileCount < kReplayBack)
-        return index % fileCount;
+    if (fileCount < kReplayBack) return index % fileCount;
     return fileCount + ((index % fileCount) % kReplayWindow) - kReplayBack;
 }
 

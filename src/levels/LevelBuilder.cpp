@@ -25,15 +25,12 @@ void LevelBuilder::GenerateBottles(const BottlesData& bottlesData) {
     const bool namedAndPlaced = _newBottles == NewBottles::NamedAndPlaced;
     for (std::size_t i = 0; i < bottlesData.size(); ++i) {
         BottleView* bottle = bottlesGenerator->Generate();
-        if (bottle == nullptr)
-            return;
-        if (namedAndPlaced)
-            bottle->gameObject().SetName(fmt::format("Bottle ({0})", i));
+        if (bottle == nullptr) return;
+        if (namedAndPlaced) bottle->gameObject().SetName(fmt::format("Bottle ({0})", i));
         // A copy: play must never change the kept level data.
         bottle->SetDefaultColors(bottlesData[i]);
     }
-    if (namedAndPlaced)
-        bottlesGenerator->UpdateBottlesPosition();
+    if (namedAndPlaced) bottlesGenerator->UpdateBottlesPosition();
 }
 
 void LevelBuilder::AddBottle() {
@@ -42,8 +39,7 @@ void LevelBuilder::AddBottle() {
         return;
     }
     BottleView* bottle = bottlesGenerator->Generate();
-    if (bottle == nullptr)
-        return;
+    if (bottle == nullptr) return;
     bottlesGenerator->UpdateBottlesPosition();
     bottle->gameObject().SetName("Bottle Add");
     bottle->SetDefaultColors({});
@@ -60,8 +56,7 @@ const ColorObject* LevelBuilder::GetColorObject(int index) const {
 
 BottlesData LevelBuilder::GetSavedBottlesData(int targetLevel, BottlesData defaultData) {
     std::map<int, BottlesData>& memory = Memory();
-    if (const auto kept = memory.find(targetLevel); kept != memory.end())
-        return kept->second;
+    if (const auto kept = memory.find(targetLevel); kept != memory.end()) return kept->second;
     memory.emplace(targetLevel, defaultData);
     return defaultData;
 }
@@ -75,8 +70,7 @@ int LevelBuilder::CurrentLevelIndex() const {
 }
 
 int LevelBuilder::NonNegativeLevelIndex(int targetLevelIndex) const {
-    if (targetLevelIndex >= 0)
-        return targetLevelIndex;
+    if (targetLevelIndex >= 0) return targetLevelIndex;
     engine::Log::Warning(gameObject(), "Level index {0} is negative; level 0 is built", targetLevelIndex);
     return 0;
 }

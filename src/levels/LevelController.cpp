@@ -18,8 +18,7 @@ ILevelGenerator* LevelController::CurrentLevelGenerator() const {
 void LevelController::OnLevelLoaded(ILevelView& levelView) {
     // The board component itself when it is one, else its scene object: either goes with the level.
     const engine::Object* lifetime = dynamic_cast<const engine::Object*>(&levelView);
-    if (lifetime == nullptr)
-        lifetime = &levelView.SceneObject();
+    if (lifetime == nullptr) lifetime = &levelView.SceneObject();
     _targetLevel.Set(levelView, lifetime);
     OnLevelInitialized.Raise(levelView);
 }
@@ -30,15 +29,13 @@ void LevelController::OnLevelGeneratorInitialized(ILevelGenerator& levelGenerato
 
 ILevelView* LevelController::LiveLevel(const char* operation) const {
     ILevelView* level = _targetLevel.Get();
-    if (level == nullptr)
-        engine::Log::Warning(*this, "{0} Ignored: No Current Level", operation);
+    if (level == nullptr) engine::Log::Warning(*this, "{0} Ignored: No Current Level", operation);
     return level;
 }
 
 void LevelController::Undo() {
     ILevelView* level = LiveLevel("Undo");
-    if (level == nullptr)
-        return;
+    if (level == nullptr) return;
     level->Undo();
     onUseUndo.Invoke();
 }
@@ -54,25 +51,21 @@ void LevelController::ResetLevel() {
 
 void LevelController::ShuffleColor() {
     ILevelView* level = LiveLevel("ShuffleColor");
-    if (level == nullptr)
-        return;
+    if (level == nullptr) return;
     level->ShuffleColor();
     onUseShuffle.Invoke();
 }
 
 void LevelController::EnableAddDiffColor() {
     ILevelView* level = LiveLevel("EnableAddDiffColor");
-    if (level == nullptr)
-        return;
+    if (level == nullptr) return;
     level->EnableAddDiffColor();
-    if (onUseAddDiffColor.HasListeners())
-        onUseAddDiffColor.Invoke();
+    if (onUseAddDiffColor.HasListeners()) onUseAddDiffColor.Invoke();
 }
 
 void LevelController::AddBottle() {
     ILevelView* level = LiveLevel("AddBottle");
-    if (level == nullptr)
-        return;
+    if (level == nullptr) return;
     level->AddBottle();
 }
 

@@ -20,17 +20,14 @@ void LevelDifficultView::OnEnable() {
 }
 
 void LevelDifficultView::OnDisable() {
-    if (_subscribedTo != nullptr)
-        _subscribedTo->OnLevelInitialized.Unsubscribe(_subscription);
+    if (_subscribedTo != nullptr) _subscribedTo->OnLevelInitialized.Unsubscribe(_subscription);
     _subscribedTo = nullptr;
     _subscription = engine::kNoSubscription;
 }
 
 void LevelDifficultView::TryUpdateView() {
-    if (levelController == nullptr)
-        return;
-    if (ILevelView* level = levelController->CurrentLevel())
-        UpdateView(*level);
+    if (levelController == nullptr) return;
+    if (ILevelView* level = levelController->CurrentLevel()) UpdateView(*level);
 }
 
 void LevelDifficultView::UpdateView(ILevelView& levelView) {

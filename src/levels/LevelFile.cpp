@@ -22,8 +22,7 @@ std::vector<LevelFile> LevelFile::ListFolder(const std::filesystem::path& folder
         return files;
     }
     for (const auto& entry : entries) {
-        if (entry.path().extension() != ".json" || !entry.is_regular_file(error))
-            continue;
+        if (entry.path().extension() != ".json" || !entry.is_regular_file(error)) continue;
         files.push_back({entry.path().stem().string(), entry.path()});
     }
     std::ranges::sort(files, {}, [](const LevelFile& file) { return file.path.filename().string(); });

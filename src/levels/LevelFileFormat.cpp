@@ -18,8 +18,7 @@ std::optional<int> WholeInt(const Node& node) {
     constexpr auto kMax = static_cast<double>(std::numeric_limits<int>::max());
     if (node.is_number_unsigned()) {
         const auto value = node.get<std::uint64_t>();
-        if (value > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
-            return std::nullopt;
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
         return static_cast<int>(value);
     }
     if (node.is_number_integer()) {
@@ -50,19 +49,15 @@ engine::Result<std::vector<int>> LevelFileFormat::ReadSlots(std::string_view tex
     }
     if (!root.is_array() && !root.is_object())
         return engine::Error{"the root is neither an array nor an object"};
-    if (root.empty())
-        return engine::Error{"the root holds no element"};
+    if (root.empty()) return engine::Error{"the root holds no element"};
     const Node& first = root.is_array() ? root.front() : root.begin().value();
-    if (!first.is_array())
-        return engine::Error{"the first element of the root is not an array"};
-    if (first.empty())
-        return engine::Error{"the slot array holds no bottle"};
+    if (!first.is_array()) return engine::Error{"the first element of the root is not an array"};
+    if (first.empty()) return engine::Error{"the slot array holds no bottle"};
     std::vector<int> slots;
     slots.reserve(first.size());
     for (const Node& element : first) {
         const std::optional<int> number = WholeInt(element);
-        if (!number && nonIntegerSlots != nullptr)
-            nonIntegerSlots->push_back(slots.size());
+        if (!number && nonIntegerSlots != nullptr) nonIntegerSlots->push_back(slots.size());
         slots.push_back(number.value_or(0));
     }
     return slots;
@@ -107,8 +102,7 @@ std::string LevelFileFormat::Write(const std::vector<int>& slots, const Node& ex
     std::string text = fmt::format("{{\n    \"{0}\": [{1}]", kSlotsMember, fmt::join(slots, ", "));
     if (extraMembers.is_object()) {
         for (const auto& [name, value] : extraMembers.items()) {
-            if (name == kSlotsMember)
-                continue;
+            if (name == kSlotsMember) continue;
             text += fmt::format(",\n    {0}: {1}", Node(name).dump(), value.dump());
         }
     }

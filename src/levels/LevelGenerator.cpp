@@ -16,8 +16,7 @@ void LevelGenerator::Start() {
 }
 
 void LevelGenerator::Init() {
-    if (onInit.HasListeners())
-        onInit.Invoke(*this);
+    if (onInit.HasListeners()) onInit.Invoke(*this);
 }
 
 bool LevelGenerator::CanBuild(const char* operation) const {
@@ -33,8 +32,7 @@ bool LevelGenerator::CanBuild(const char* operation) const {
 }
 
 void LevelGenerator::GenerateCurrentLevel() {
-    if (!CanBuild("GenerateCurrentLevel"))
-        return;
+    if (!CanBuild("GenerateCurrentLevel")) return;
     const engine::PrefabOf<LevelView>* levelTemplate = GetLevelTemplate(levelIndex->Value());
     if (levelTemplate == nullptr) {
         engine::Log::Error(gameObject(), "Level Template For Level {0} Is Missing", levelIndex->Value());
@@ -44,8 +42,7 @@ void LevelGenerator::GenerateCurrentLevel() {
 }
 
 const engine::PrefabOf<LevelView>* LevelGenerator::GetLevelTemplate(int targetLevelIndex) const {
-    if (levelViews.empty())
-        return nullptr;
+    if (levelViews.empty()) return nullptr;
     const int last = static_cast<int>(levelViews.size()) - 1;
     return levelViews[static_cast<std::size_t>(std::clamp(targetLevelIndex, 0, last))];
 }
@@ -62,8 +59,7 @@ void LevelGenerator::GenerateLevel(const engine::PrefabOf<LevelView>& levelView)
     board.Init();
     // Owned by the generator: a completion after the generator is gone reaches nobody.
     board.OnLevelCompleted().Subscribe(*this, [this] { OnLevelCompleted(); });
-    if (onLevelLoaded.HasListeners())
-        onLevelLoaded.Invoke(board);
+    if (onLevelLoaded.HasListeners()) onLevelLoaded.Invoke(board);
 }
 
 void LevelGenerator::OnLevelCompleted() {
@@ -75,44 +71,36 @@ void LevelGenerator::OnLevelCompleted() {
 }
 
 void LevelGenerator::NextLevel() {
-    if (!CanBuild("NextLevel"))
-        return;
+    if (!CanBuild("NextLevel")) return;
     levelIndex->AddInt(1);
     const int next = levelIndex->Value();
     GenerateCurrentLevel();
-    if (onNextLevel.HasListeners())
-        onNextLevel.Invoke(next);
+    if (onNextLevel.HasListeners()) onNextLevel.Invoke(next);
 }
 
 void LevelGenerator::SetLevel(int level) {
-    if (!CanBuild("SetLevel"))
-        return;
+    if (!CanBuild("SetLevel")) return;
     const int target = std::max(levelIndex->Value(), level);
     levelIndex->SetValue(target);
     GenerateCurrentLevel();
-    if (onNextLevel.HasListeners())
-        onNextLevel.Invoke(target);
+    if (onNextLevel.HasListeners()) onNextLevel.Invoke(target);
 }
 
 void LevelGenerator::SkipLevel() {
-    if (!CanBuild("SkipLevel"))
-        return;
-    if (onSkipLevel.HasListeners())
-        onSkipLevel.Invoke(levelIndex->Value());
+    if (!CanBuild("SkipLevel")) return;
+    if (onSkipLevel.HasListeners()) onSkipLevel.Invoke(levelIndex->Value());
     NextLevel();
 }
 
 void LevelGenerator::PreviousLevel() {
-    if (!CanBuild("PreviousLevel"))
-        return;
+    if (!CanBuild("PreviousLevel")) return;
     // The index is saved: a -1 would be the starting level of every later run.
     levelIndex->SetValue(std::max(0, levelIndex->Value() - 1));
     GenerateCurrentLevel();
 }
 
 void LevelGenerator::ReloadLevel() {
-    if (!CanBuild("ReloadLevel"))
-        return;
+    if (!CanBuild("ReloadLevel")) return;
     GenerateCurrentLevel();
 }
 

@@ -18,8 +18,7 @@ Puzzle FromBottlesData(const BottlesData& data, int fullWeight) {
     for (const BottleLayers& layers : data) {
         auto& bottle = puzzle.bottles.emplace_back();
         for (const ColorData& layer : BottleContents::DefaultList(config, layers)) {
-            if (layer.IsBlank() || layer.weight <= 0)
-                continue;
+            if (layer.IsBlank() || layer.weight <= 0) continue;
             const auto [it, added] =
                 numbers.try_emplace(layer.colorObject, static_cast<int>(numbers.size()) + 1);
             bottle.push_back({it->second, layer.weight});

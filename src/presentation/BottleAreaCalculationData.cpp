@@ -47,8 +47,7 @@ public:
     // The rest of the line without its surrounding blanks.
     std::string_view Rest() {
         const auto begin = _rest.find_first_not_of(" \t");
-        if (begin == std::string_view::npos)
-            return {};
+        if (begin == std::string_view::npos) return {};
         const auto end = _rest.find_last_not_of(" \t");
         return _rest.substr(begin, end - begin + 1);
     }
@@ -74,10 +73,8 @@ public:
             const auto newline = text.find('\n');
             std::string_view line = text.substr(0, newline);
             text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
-            if (const auto hash = line.find('#'); hash != std::string_view::npos)
-                line = line.substr(0, hash);
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
+            if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             _line = lineNumber;
             if (!ReadLine(line)) return engine::Error{fmt::format("line {0}: {1}", _line, _error)};
         }
@@ -95,21 +92,18 @@ private:
                  std::vector<float>& out) {
         for (std::string_view word = reader.Word(); !word.empty(); word = reader.Word()) {
             const auto value = ToFloat(word);
-            if (!value)
-                return Fail(fmt::format("'{0}' is not a finite number", word));
+            if (!value) return Fail(fmt::format("'{0}' is not a finite number", word));
             out.push_back(*value);
         }
         if (out.size() < atLeast || out.size() > atMost) {
-            if (atLeast == atMost)
-                return Fail(fmt::format("'{0}' takes {1} number(s)", keyword, atLeast));
+            if (atLeast == atMost) return Fail(fmt::format("'{0}' takes {1} number(s)", keyword, atLeast));
             return Fail(fmt::format("'{0}' takes at least {1} numbers", keyword, atLeast));
         }
         return true;
     }
 
     bool Once(bool& seen, std::string_view keyword) {
-        if (seen)
-            return Fail(fmt::format("a second '{0}' line", keyword));
+        if (seen) return Fail(fmt::format("a second '{0}' line", keyword));
         seen = true;
         return true;
     }
@@ -117,21 +111,17 @@ private:
     bool ReadLine(std::string_view line) {
         LineReader reader(line);
         const std::string_view keyword = reader.Word();
-        if (keyword.empty())
-            return true;
+        if (keyword.empty()) return true;
         std::vector<float> values;
         if (keyword == "angles") {
-            if (!Once(_sawAngles, keyword) || !Numbers(reader, keyword, 2, 2, values))
-                return false;
+            if (!Once(_sawAngles, keyword) || !Numbers(reader, keyword, 2, 2, values)) return false;
             _file.table.startRotateAngle = values[0];
             _file.table.deltaRotateAngle = values[1];
             return true;
         }
         if (keyword == "row") {
-            if (!_sawAngles)
-                return Fail("'row' before the 'angles' line");
-            if (!Numbers(reader, keyword, 2, SIZE_MAX, values))
-                return false;
+            if (!_sawAngles) return Fail("'row' before the 'angles' line");
+            if (!Numbers(reader, keyword, 2, SIZE_MAX, values)) return false;
             ResultData row{values[0], values[1], {}};
             row.data.reserve(values.size() - 2);
             for (std::size_t i = 2; i < values.size(); ++i)
@@ -140,28 +130,23 @@ private:
             return true;
         }
         if (keyword == "source") {
-            if (!Once(_sawSource, keyword))
-                return false;
+            if (!Once(_sawSource, keyword)) return false;
             _file.source = std::string(reader.Rest());
             return true;
         }
         if (keyword == "reverseUpDown") {
-            if (!Once(_sawReverse, keyword) || !Numbers(reader, keyword, 1, 1, values))
-                return false;
-            if (values[0] != 0 && values[0] != 1)
-                return Fail("'reverseUpDown' is 0 or 1");
+            if (!Once(_sawReverse, keyword) || !Numbers(reader, keyword, 1, 1, values)) return false;
+            if (values[0] != 0 && values[0] != 1) return Fail("'reverseUpDown' is 0 or 1");
             _file.reverseUpDown = values[0] == 1;
             return true;
         }
         if (keyword == "deltaAngle") {
-            if (!Once(_sawDeltaAngle, keyword) || !Numbers(reader, keyword, 1, 1, values))
-                return false;
+            if (!Once(_sawDeltaAngle, keyword) || !Numbers(reader, keyword, 1, 1, values)) return false;
             _file.deltaAngle = values[0];
             return true;
         }
         if (keyword == "deltaPercent") {
-            if (!Once(_sawDeltaPercent, keyword) || !Numbers(reader, keyword, 1, 1, values))
-                return false;
+            if (!Once(_sawDeltaPercent, keyword) || !Numbers(reader, keyword, 1, 1, values)) return false;
             _file.deltaPercent = values[0];
             return true;
         }
@@ -194,8 +179,7 @@ float BottleAreaCalculationData::GetHeightPercent(float percentInData, float rot
 
 float BottleAreaCalculationData::GetPercentInTexture(float percentInData, const ResultData& row) const {
     const auto entries = GetNodeData(percentInData, row.data, row.startPercentInData, row.deltaPercentInData);
-    if (!entries.found)
-        return percentInData;
+    if (!entries.found) return percentInData;
     const float low = entries.low->percentInTexture;
     const float high = entries.high->percentInTexture;
     return low + Clamp01(entries.t) * (high - low);
@@ -223,8 +207,7 @@ BottleAreaCalculationData* BottleAreaCalculationData::Load(engine::AssetRegistry
     // A second load of the same name is reported by the registry and leaves the first table as it was.
     const bool loadedBefore = registry.Find(name) != nullptr;
     auto* asset = registry.Create<BottleAreaCalculationData>(name);
-    if (asset == nullptr || loadedBefore)
-        return asset;
+    if (asset == nullptr || loadedBefore) return asset;
     asset->data = std::move(file->table);
     asset->bottleMap = std::move(file->source);
     asset->reverseUpDown = file->reverseUpDown;

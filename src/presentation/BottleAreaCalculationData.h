@@ -95,8 +95,7 @@ template <class T>
 NodeData<T> BottleAreaCalculationData::GetNodeData(float value, const std::vector<T>& nodes, float start,
                                                    float delta) {
     NodeData<T> result;
-    if (nodes.empty())
-        return result;
+    if (nodes.empty()) return result;
     result.found = true;
     const double last = static_cast<double>(nodes.size() - 1);
     auto single = [&](double index) {
@@ -104,13 +103,10 @@ NodeData<T> BottleAreaCalculationData::GetNodeData(float value, const std::vecto
         result.t = 0;
         return result;
     };
-    if (delta == 0.0f)
-        return single(0);
+    if (delta == 0.0f) return single(0);
     const double x = (static_cast<double>(value) - start) / delta;
-    if (std::isnan(x))
-        return single(0);
-    if (std::isinf(x))
-        return single(x > 0 ? last : 0);
+    if (std::isnan(x)) return single(0);
+    if (std::isinf(x)) return single(x > 0 ? last : 0);
 
     const double lo = std::floor(x);
     const double hi = std::ceil(x);

@@ -7,8 +7,7 @@
 namespace decant {
 
 std::optional<BoundPoints::YRange> BoundPoints::WorldYRange(const engine::Transform& space) const {
-    if (points.empty())
-        return std::nullopt;
+    if (points.empty()) return std::nullopt;
     // One matrix for all points: the outline has dozens of them and this runs on every redraw.
     const engine::Mat4 toWorld = space.LocalToWorldMatrix();
     YRange range{toWorld.MultiplyPoint({points[0].x, points[0].y, 0.0f}).y, 0.0f};

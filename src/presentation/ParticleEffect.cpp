@@ -18,17 +18,14 @@ constexpr std::string_view kContext = "ParticleEffect";
 
 // "#RRGGBB" or "#RRGGBBAA".
 std::optional<engine::Color> ParseHexColor(std::string_view text) {
-    if (text.size() != 7 && text.size() != 9)
-        return std::nullopt;
-    if (text.front() != '#')
-        return std::nullopt;
+    if (text.size() != 7 && text.size() != 9) return std::nullopt;
+    if (text.front() != '#') return std::nullopt;
     std::array<float, 4> channels{0, 0, 0, 1};
     for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
         const char* first = text.data() + 1 + i * 2;
         unsigned value = 0;
         const auto [end, error] = std::from_chars(first, first + 2, value, 16);
-        if (error != std::errc{} || end != first + 2)
-            return std::nullopt;
+        if (error != std::errc{} || end != first + 2) return std::nullopt;
         channels[i] = static_cast<float>(value) / 255.0f;
     }
     return engine::Color{channels[0], channels[1], channels[2], channels[3]};
@@ -56,8 +53,7 @@ public:
     template <typename T, typename Convert>
     void Read(std::string_view name, T& out, std::string_view expected, Convert convert) const {
         const Value value = _object.Member(name);
-        if (value.IsNull())
-            return;
+        if (value.IsNull()) return;
         if (std::optional<T> converted = convert(value))
             out = *converted;
         else
@@ -66,8 +62,7 @@ public:
 
     void Number(std::string_view name, float& out) const {
         Read(name, out, "a number", [](const Value& v) -> std::optional<float> {
-            if (auto n = v.AsNumber())
-                return static_cast<float>(*n);
+            if (auto n = v.AsNumber()) return static_cast<float>(*n);
             return std::nullopt;
         });
     }
@@ -87,14 +82,12 @@ private:
 };
 
 std::optional<float> AsFloat(const Value& value) {
-    if (auto n = value.AsNumber())
-        return static_cast<float>(*n);
+    if (auto n = value.AsNumber()) return static_cast<float>(*n);
     return std::nullopt;
 }
 
 std::optional<engine::Color> AsColor(const Value& value) {
-    if (auto text = value.AsString())
-        return ParseHexColor(*text);
+    if (auto text = value.AsString()) return ParseHexColor(*text);
     return std::nullopt;
 }
 
@@ -102,27 +95,22 @@ std::optional<engine::Color> AsColor(const Value& value) {
 template <typename T, typename Convert>
 std::optional<engine::ValueRange<T>> AsRange(const Value& value, Convert convert) {
     if (value.IsArray()) {
-        if (value.Size() != 2)
-            return std::nullopt;
+        if (value.Size() != 2) return std::nullopt;
         const auto low = convert(value.At(0));
         const auto high = convert(value.At(1));
-        if (!low || !high)
-            return std::nullopt;
+        if (!low || !high) return std::nullopt;
         return engine::ValueRange<T>(*low, *high);
     }
-    if (auto constant = convert(value))
-        return engine::ValueRange<T>(*constant);
+    if (auto constant = convert(value)) return engine::ValueRange<T>(*constant);
     return std::nullopt;
 }
 
 std::optional<engine::Vec3> AsVector(const Value& value) {
-    if (!value.IsArray() || value.Size() < 2 || value.Size() > 3)
-        return std::nullopt;
+    if (!value.IsArray() || value.Size() < 2 || value.Size() > 3) return std::nullopt;
     std::array<float, 3> xyz{0, 0, 0};
     for (std::size_t i = 0; i < value.Size(); ++i) {
         const auto n = AsFloat(value.At(i));
-        if (!n)
-            return std::nullopt;
+        if (!n) return std::nullopt;
         xyz[i] = *n;
     }
     return engine::Vec3{xyz[0], xyz[1], xyz[2]};
@@ -132,14 +120,12 @@ std::optional<engine::Vec3> AsVector(const Value& value) {
 template <typename T, typename Convert>
 std::optional<std::vector<T>> AsList(const Value& value, Convert convert) {
     const auto elements = value.AsArray();
-    if (!elements)
-        return std::nullopt;
+    if (!elements) return std::nullopt;
     std::vector<T> out;
     out.reserve(elements->size());
     for (const Value& element : *elements) {
         auto item = convert(element);
-        if (!item)
-            return std::nullopt;
+        if (!item) return std::nullopt;
         out.push_back(*item);
     }
     return out;
@@ -148,61 +134,50 @@ std::optional<std::vector<T>> AsList(const Value& value, Convert convert) {
 std::optional<engine::ParticleBurst> AsBurst(const Value& value) {
     const auto time = AsFloat(value.Member("time"));
     const auto count = value.Member("count").AsInt();
-    if (!time || !count)
-        return std::nullopt;
+    if (!time || !count) return std::nullopt;
     return engine::ParticleBurst{*time, *count};
 }
 
 std::optional<engine::CurveKey> AsCurveKey(const Value& value) {
     const auto time = AsFloat(value.Member("time"));
     const auto key = AsFloat(value.Member("value"));
-    if (!time || !key)
-        return std::nullopt;
+    if (!time || !key) return std::nullopt;
     return engine::CurveKey{*time, *key};
 }
 
 std::optional<engine::GradientColorKey> AsColorKey(const Value& value) {
     const auto time = AsFloat(value.Member("time"));
     const auto color = AsColor(value.Member("color"));
-    if (!time || !color)
-        return std::nullopt;
+    if (!time || !color) return std::nullopt;
     return engine::GradientColorKey{*time, *color};
 }
 
 std::optional<engine::GradientAlphaKey> AsAlphaKey(const Value& value) {
     const auto time = AsFloat(value.Member("time"));
     const auto alpha = AsFloat(value.Member("alpha"));
-    if (!time || !alpha)
-        return std::nullopt;
+    if (!time || !alpha) return std::nullopt;
     return engine::GradientAlphaKey{*time, *alpha};
 }
 
 std::optional<engine::ParticleSimulationSpace> AsSpace(const Value& value) {
     const std::string text = value.StringOr("");
-    if (text == "world")
-        return engine::ParticleSimulationSpace::World;
-    if (text == "local")
-        return engine::ParticleSimulationSpace::Local;
+    if (text == "world") return engine::ParticleSimulationSpace::World;
+    if (text == "local") return engine::ParticleSimulationSpace::Local;
     return std::nullopt;
 }
 
 std::optional<engine::ParticleShapeKind> AsShapeKind(const Value& value) {
     const std::string text = value.StringOr("");
-    if (text == "point")
-        return engine::ParticleShapeKind::Point;
-    if (text == "circle")
-        return engine::ParticleShapeKind::Circle;
-    if (text == "cone")
-        return engine::ParticleShapeKind::Cone;
-    if (text == "box")
-        return engine::ParticleShapeKind::Box;
+    if (text == "point") return engine::ParticleShapeKind::Point;
+    if (text == "circle") return engine::ParticleShapeKind::Circle;
+    if (text == "cone") return engine::ParticleShapeKind::Cone;
+    if (text == "box") return engine::ParticleShapeKind::Box;
     return std::nullopt;
 }
 
 void ReadShape(const Reader& parent, engine::ParticleShape& shape) {
     const Value object = parent.Object().Member("shape");
-    if (object.IsNull())
-        return;
+    if (object.IsNull()) return;
     if (!object.IsObject()) {
         parent.Bad("shape", "an object");
         return;
@@ -218,8 +193,7 @@ void ReadShape(const Reader& parent, engine::ParticleShape& shape) {
 
 void ReadGradient(const Reader& parent, engine::Gradient& gradient) {
     const Value object = parent.Object().Member("colorOverLifetime");
-    if (object.IsNull())
-        return;
+    if (object.IsNull()) return;
     if (!object.IsObject()) {
         parent.Bad("colorOverLifetime", "an object");
         return;

@@ -25,15 +25,13 @@ engine::Vec3 DirectionOrZero(engine::Vec3 v) {
 
 void WaterMeshView::SetColor(engine::Color color) {
     _mpb.SetColor(kColorId, color);
-    if (meshRenderer != nullptr)
-        meshRenderer->SetPropertyBlock(_mpb);
+    if (meshRenderer != nullptr) meshRenderer->SetPropertyBlock(_mpb);
 }
 
 void WaterMeshView::SetSize(float newMinSize, float newMaxSize, bool forceUpdate) {
     maxSize = newMaxSize;
     minSize = newMinSize;
-    if (forceUpdate)
-        UpdateView();
+    if (forceUpdate) UpdateView();
 }
 
 void WaterMeshView::UpdateView() {
@@ -59,8 +57,7 @@ void WaterMeshView::SetPoints(engine::Vec3 startWorldPoint, engine::Vec3 endWorl
             // Sample k sits at k * spacing: summing the spacing would drift on long strips.
             for (std::int64_t k = 0;; ++k) {
                 const float d = static_cast<float>(k) * minSpacePoint;
-                if (!(d < length))
-                    break;
+                if (!(d < length)) break;
                 const float u = d / length;
                 const float profile = std::clamp(size.Evaluate(u), 0.0f, 1.0f);
                 _samples.push_back(
@@ -100,15 +97,13 @@ engine::Mesh& WaterMeshView::MeshForBuild() {
         _mesh->MarkDynamic();
     }
     // Given again each build in case the renderer was wired after the first one.
-    if (meshRenderer != nullptr && meshRenderer->GetMesh() != _mesh)
-        meshRenderer->SetMesh(_mesh);
+    if (meshRenderer != nullptr && meshRenderer->GetMesh() != _mesh) meshRenderer->SetMesh(_mesh);
     return *_mesh;
 }
 
 void WaterMeshView::OnDestroy() {
     // The renderer, on the same hierarchy, is still in memory while destroyed objects are freed.
-    if (meshRenderer != nullptr && meshRenderer->GetMesh() == _mesh)
-        meshRenderer->SetMesh(nullptr);
+    if (meshRenderer != nullptr && meshRenderer->GetMesh() == _mesh) meshRenderer->SetMesh(nullptr);
     _mesh.reset();
 }
 

@@ -19,8 +19,7 @@ constexpr float kThinningSpan = 0.35f;
 } // namespace
 
 void WaterParticleView::SetColor(engine::Color color) {
-    if (waterMeshView != nullptr)
-        waterMeshView->SetColor(color);
+    if (waterMeshView != nullptr) waterMeshView->SetColor(color);
 }
 
 void WaterParticleView::Play(PointSource pointStart, PointSource pointStop) {
@@ -39,8 +38,7 @@ bool WaterParticleView::Showing() const {
 }
 
 void WaterParticleView::SetShowing(bool showing) {
-    if (waterMeshView != nullptr)
-        waterMeshView->gameObject().SetActive(showing);
+    if (waterMeshView != nullptr) waterMeshView->gameObject().SetActive(showing);
 }
 
 void WaterParticleView::SetTransferProgress(float percent) {
@@ -53,8 +51,7 @@ void WaterParticleView::LateUpdate() {
 
 void WaterParticleView::UpdateLineData() {
     // A pooled copy can be stepped before any pour has played it.
-    if (!_pointStart || !_pointStop || waterMeshView == nullptr)
-        return;
+    if (!_pointStart || !_pointStop || waterMeshView == nullptr) return;
     const float p = _transferPercent;
     engine::Vec3 start = _pointStart();
     engine::Vec3 end = _pointStop();

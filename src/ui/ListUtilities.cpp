@@ -23,8 +23,7 @@ ShuffleState& State() {
 } // namespace
 
 void ListUtilities::PrepareGenerator() {
-    if (!State().rnd)
-        State().rnd.emplace();
+    if (!State().rnd) State().rnd.emplace();
 }
 
 int ListUtilities::DrawIndex(int count) {

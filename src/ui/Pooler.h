@@ -21,8 +21,7 @@ public:
     // A free copy of `prefab` (or a new one) below `parent`, as T; nullptr for an unset template.
     template <typename T>
     T* GetObj(engine::Scene& scene, const engine::Prefab* prefab, engine::Transform* parent) {
-        if (prefab == nullptr)
-            return nullptr;
+        if (prefab == nullptr) return nullptr;
         return dynamic_cast<T*>(GetPooler(prefab->Id()).GetObj(scene, prefab, parent));
     }
     // The store for `id`, made on first use.

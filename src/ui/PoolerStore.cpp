@@ -11,12 +11,10 @@
 namespace decant {
 
 IObjPooler* PoolerStore::GetObj(engine::Scene& scene, const engine::Prefab* prefab) {
-    if (prefab == nullptr)
-        return nullptr;
+    if (prefab == nullptr) return nullptr;
     DropDestroyed();
     for (const Entry& entry : _listObj) {
-        if (entry.obj->PoolerStatus() == ObjPoolerStatus::Inactive)
-            return entry.obj;
+        if (entry.obj->PoolerStatus() == ObjPoolerStatus::Inactive) return entry.obj;
     }
     engine::GameObject& copy = scene.Instantiate(*prefab);
     IObjPooler* pooled = copy.GetComponent<IObjPooler>();
@@ -33,8 +31,7 @@ IObjPooler* PoolerStore::GetObj(engine::Scene& scene, const engine::Prefab* pref
 IObjPooler* PoolerStore::GetObj(engine::Scene& scene, const engine::Prefab* prefab,
                                 engine::Transform* parent) {
     IObjPooler* pooled = GetObj(scene, prefab);
-    if (pooled != nullptr)
-        pooled->SceneObject().transform().SetParent(parent, true);
+    if (pooled != nullptr) pooled->SceneObject().transform().SetParent(parent, true);
     return pooled;
 }
 
@@ -43,8 +40,7 @@ void PoolerStore::InactiveAll() {
     // By index: a copy's OnDisable may ask this store for another copy.
     for (std::size_t i = 0; i < _listObj.size(); ++i) {
         IObjPooler* obj = _listObj[i].obj;
-        if (obj->PoolerStatus() != ObjPoolerStatus::Inactive)
-            obj->Inactive();
+        if (obj->PoolerStatus() != ObjPoolerStatus::Inactive) obj->Inactive();
     }
 }
 

@@ -51,8 +51,7 @@ engine::Vec2 RectTouchHelper::Max() const {
 }
 
 bool RectTouchHelper::IsMouseInRect() const {
-    if (input == nullptr || CurrentCamera() == nullptr)
-        return false;
+    if (input == nullptr || CurrentCamera() == nullptr) return false;
     const engine::Vec2 p = MouseLocalPosition();
     const engine::Vec2 half = Abs(Size()) * 0.5f;
     const engine::Vec2 centre = Offset();
@@ -60,8 +59,7 @@ bool RectTouchHelper::IsMouseInRect() const {
 }
 
 bool RectTouchHelper::IsMouseOverUi() const {
-    if (!interfaceRaycast || input == nullptr)
-        return false;
+    if (!interfaceRaycast || input == nullptr) return false;
     return interfaceRaycast(input->PointerScreenPosition());
 }
 
@@ -78,15 +76,13 @@ engine::Camera* RectTouchHelper::FindCamera() const {
     const engine::Vec2 max = Max();
     const int layer = gameObject().Layer();
     for (engine::Camera* camera : engine::Camera::AllCameras(scene())) {
-        if (!camera->SeesLayer(layer))
-            continue;
+        if (!camera->SeesLayer(layer)) continue;
         const engine::Vec3 a = camera->WorldToViewportPoint({min.x, min.y, 0.0f});
         const engine::Vec3 b = camera->WorldToViewportPoint({max.x, max.y, 0.0f});
         // A turned camera may swap the corners; order them so the overlap test stays honest.
         const engine::Vec2 viewportMin{std::min(a.x, b.x), std::min(a.y, b.y)};
         const engine::Vec2 viewportMax{std::max(a.x, b.x), std::max(a.y, b.y)};
-        if (!IsVisibleRect(viewportMin, viewportMax))
-            continue;
+        if (!IsVisibleRect(viewportMin, viewportMax)) continue;
         _currentCamera = camera;
         return camera;
     }
@@ -103,8 +99,7 @@ bool RectTouchHelper::IsVisibleRect(engine::Vec2 viewportMin, engine::Vec2 viewp
 
 engine::Vec2 RectTouchHelper::MouseWorldPosition() const {
     const engine::Camera* camera = CurrentCamera();
-    if (input == nullptr || camera == nullptr)
-        return {};
+    if (input == nullptr || camera == nullptr) return {};
     const engine::Vec3 world = camera->ScreenToWorldPoint(ScreenPoint(*input));
     return {world.x, world.y};
 }
@@ -116,8 +111,7 @@ engine::Vec2 RectTouchHelper::MouseLocalPosition() const {
 }
 
 engine::Vec2 RectTouchHelper::MouseViewPort() const {
-    if (input == nullptr)
-        return {};
+    if (input == nullptr) return {};
     const engine::Vec3 screen = ScreenPoint(*input);
     if (const engine::Camera* camera = CurrentCamera()) {
         const engine::Vec3 viewport = camera->ScreenToViewportPoint(screen);
@@ -147,16 +141,13 @@ void RectTouchHelper::OnEnable() {
 }
 
 void RectTouchHelper::Update() {
-    if (input == nullptr)
-        return;
+    if (input == nullptr) return;
     if (input->PointerDownThisFrame() && !IsMouseOverUi() && IsCameraRendering() && IsMouseInRect())
         TriggerMouseDown();
-    if (!_pressing)
-        return;
+    if (!_pressing) return;
     if (input->PointerUpThisFrame()) {
         onMouseUp.Invoke();
-        if (IsMouseInRect())
-            onMouseClick.Invoke();
+        if (IsMouseInRect()) onMouseClick.Invoke();
         _pressing = false;
         return;
     }

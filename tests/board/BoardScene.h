@@ -95,8 +95,7 @@ public:
     }
     int Selected() {
         for (std::size_t i = 0; i < bottles.size(); ++i) {
-            if (board.SelectingBottleView() == bottles[i])
-                return static_cast<int>(i);
+            if (board.SelectingBottleView() == bottles[i]) return static_cast<int>(i);
         }
         return -1;
     }
@@ -163,8 +162,7 @@ private:
         const std::string name = "B" + std::to_string(bottles.size());
         decant::BottleView& bottle = MakeBottle(name, {}, layers);
         bottle.transform().SetParent(&boardObject.transform());
-        if (_pointerInUse)
-            bottle.touchCollider->input = &input;
+        if (_pointerInUse) bottle.touchCollider->input = &input;
         bottles.push_back(&bottle);
     }
     // The row starts at x = 0 and grows to the right.

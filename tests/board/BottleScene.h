@@ -83,8 +83,7 @@ protected:
 
     // The board that ready bottles are initialised on; never started, so it serves no taps.
     decant::LevelView& Host() {
-        if (_host == nullptr)
-            _host = &scene.CreateGameObject("Host").AddComponent<decant::LevelView>();
+        if (_host == nullptr) _host = &scene.CreateGameObject("Host").AddComponent<decant::LevelView>();
         return *_host;
     }
 
@@ -95,8 +94,7 @@ protected:
     // Steps until the condition holds; false when it did not within the limit.
     template <typename Condition> bool StepUntil(Condition condition, int limit = 1000) {
         for (int i = 0; i < limit; ++i) {
-            if (condition())
-                return true;
+            if (condition()) return true;
             Step();
         }
         return condition();

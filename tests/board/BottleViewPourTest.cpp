@@ -59,8 +59,7 @@ public:
 
 private:
     void Note(const std::string& what) {
-        if (note)
-            note(what);
+        if (note) note(what);
     }
 };
 
@@ -106,10 +105,8 @@ protected:
     // The signed angle from a to b, in (-180, 180].
     static float Turn(float a, float b) {
         float d = std::fmod(b - a, 360.0f);
-        if (d > 180.0f)
-            d -= 360.0f;
-        if (d <= -180.0f)
-            d += 360.0f;
+        if (d > 180.0f) d -= 360.0f;
+        if (d <= -180.0f) d += 360.0f;
         return d;
     }
     RecordingStream& Stream() { return *streams.at(0); }
@@ -156,8 +153,7 @@ TEST_F(BottleViewPourTest, AWholePourFrameByFrame) {
     const std::int64_t start = Frame();
     look();
     ASSERT_TRUE(StepUntil([&] {
-        if (Frame() > start)
-            look();
+        if (Frame() > start) look();
         return Seen("S.OnPutDownMoveDone");
     }));
     const auto at = [&](const std::string& e) { return "@" + std::to_string(start + std::stoll(e)); };
@@ -380,8 +376,7 @@ TEST_F(BottleViewPourTest, FastFinishMovesEverythingAndLandsInOneStep) {
         const std::string frame = "@" + std::to_string(Frame());
         Strings seen;
         for (const std::string& e : TakeEvents()) {
-            if (e.ends_with(frame) && !e.starts_with("Stream."))
-                seen.push_back(e);
+            if (e.ends_with(frame) && !e.starts_with("Stream.")) seen.push_back(e);
         }
         EXPECT_EQ(seen, (Strings{"T.OnBuffedDone" + frame, "S.OnPutDownMoveDone" + frame,
                                  "S.OnStartPutDown" + frame}));
@@ -489,8 +484,7 @@ TEST_F(BottleViewPourTest, TheTiltToTheLipGivesUpAfterHalfATurn) {
     odd.TransferColor(*target);
     float angleAtStream = -1.0f;
     ASSERT_TRUE(StepUntil([&] {
-        if (!streams.empty() && angleAtStream < 0.0f)
-            angleAtStream = odd.Angle();
+        if (!streams.empty() && angleAtStream < 0.0f) angleAtStream = odd.Angle();
         return !odd.Dropping();
     }));
     // 64 steps of 2.8125 degrees.

@@ -182,8 +182,7 @@ TEST_F(BottleViewTest, MoveToReportsRawProgressAndLandsUnlessCancelled) {
         bottle.MoveTo([&] { return now; }, c.cancelWhenImmediately, [&] { return c.target; },
                       [&](float p) { progress.push_back(p); }, [&] { ++done; });
         while (done == 0 && frames < 40) {
-            if (frames == c.immediateAfter)
-                now = true;
+            if (frames == c.immediateAfter) now = true;
             Step();
             ++frames;
         }

@@ -84,12 +84,10 @@ TEST_F(LevelViewTapTest, OneTapLiftsPutsDownPoursOrRefuses) {
         fresh.Start(c.layout);
         const std::vector<std::string> contentsBefore = fresh.AllContents();
         for (std::size_t i = 0; i < c.before.size(); ++i) {
-            if (i > 0)
-                fresh.Step(4);
+            if (i > 0) fresh.Step(4);
             fresh.Tap(c.before[i]);
         }
-        if (c.lock >= 0)
-            fresh.board.LockTargetToBottle(&fresh.Bottle(c.lock));
+        if (c.lock >= 0) fresh.board.LockTargetToBottle(&fresh.Bottle(c.lock));
         fresh.TakeEvents();
         fresh.log.Clear();
 

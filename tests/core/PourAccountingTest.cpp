@@ -37,7 +37,9 @@ public:
     int FreeWeightCanBuff() const override { return _contents.FreeWeightCanBuff(); }
     int AddingWeight() const override { return _contents.AddingWeight(); }
     void SetAddingWeight(int weight) override { _contents.SetAddingWeight(weight); }
-    void SetReceivingColorObject(const decant::ColorObject* colorObject) override { _receiving = colorObject; }
+    void SetReceivingColorObject(const decant::ColorObject* colorObject) override {
+        _receiving = colorObject;
+    }
     void BuffColors(const ColorData& colorData) override { _contents.BuffColors(colorData); }
 
 private:
@@ -50,7 +52,8 @@ protected:
     ContentsTarget& MakeTarget() { return targets.emplace_back(config); }
 
     static int Sum(const std::vector<ColorData>& list) {
-        return std::accumulate(list.begin(), list.end(), 0, [](int s, const ColorData& c) { return s + c.weight; });
+        return std::accumulate(list.begin(), list.end(), 0,
+                               [](int s, const ColorData& c) { return s + c.weight; });
     }
 
     decant::test::QuickBottleConfig config; // fill line 100 in a capacity of 125

@@ -92,8 +92,7 @@ TEST_F(AbstractDataStorageTest, SavesWhenForcedOrChanged) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         sink.Clear();
-        if (step.setFirst)
-            storage.SetData("level", Of<std::int32_t>(writes));
+        if (step.setFirst) storage.SetData("level", Of<std::int32_t>(writes));
         storage.SaveData(step.force);
         writes += step.writes ? 1 : 0;
         EXPECT_EQ(storage.writes, writes);

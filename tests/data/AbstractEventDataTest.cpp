@@ -37,15 +37,13 @@ protected:
                                           std::function<void(std::int32_t)> also = {}) {
         return object.OnValueChanged.Subscribe([this, name, also](std::int32_t v) {
             log.push_back(name + "(" + std::to_string(v) + ")");
-            if (also)
-                also(v);
+            if (also) also(v);
         });
     }
     engine::SubscriptionToken ListenData(const std::string& name, std::function<void()> also = {}) {
         return object.SubscribeDataObjectChanged([this, name, also] {
             log.push_back(name + "[" + std::to_string(object.Value()) + "]");
-            if (also)
-                also();
+            if (also) also();
         });
     }
 
@@ -123,8 +121,7 @@ TEST_F(EventDataTest, SubscriptionChangesDuringRaisingApplyFromTheNextAssignment
 // the older value in storage while memory holds the newer).
 TEST_F(EventDataTest, NestedAssignmentFromValueListenerOvertakesTheOuterOne) {
     ListenValue("first", [&](std::int32_t v) {
-        if (v == 1)
-            object.SetValue(2);
+        if (v == 1) object.SetValue(2);
     });
     ListenValue("second");
     ListenData("data");
@@ -138,8 +135,7 @@ TEST_F(EventDataTest, NestedAssignmentFromValueListenerOvertakesTheOuterOne) {
 TEST_F(EventDataTest, NestedAssignmentFromDataListenerOvertakesTheOuterOne) {
     ListenValue("value");
     ListenData("firstData", [&] {
-        if (object.Value() == 1)
-            object.SetValue(2);
+        if (object.Value() == 1) object.SetValue(2);
     });
     ListenData("secondData");
 
@@ -151,8 +147,7 @@ TEST_F(EventDataTest, NestedAssignmentFromDataListenerOvertakesTheOuterOne) {
 
 TEST_F(EventDataTest, ChainOfNestedAssignmentsEndsWithTheLastValueEverywhere) {
     ListenValue("step", [&](std::int32_t v) {
-        if (v < 3)
-            object.SetValue(v + 1);
+        if (v < 3) object.SetValue(v + 1);
     });
     ListenValue("after");
 

@@ -45,11 +45,9 @@ void WriteBytes(const fs::path& path, const Bytes& bytes) {
 // Lists compare by content here, not by identity.
 bool SameEntries(const std::vector<std::pair<std::string, DataValue>>& a,
                  const std::vector<std::pair<std::string, DataValue>>& b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].first != b[i].first || a[i].second.index() != b[i].second.index())
-            return false;
+        if (a[i].first != b[i].first || a[i].second.index() != b[i].second.index()) return false;
         const auto* left = std::get_if<std::shared_ptr<SessionList>>(&a[i].second);
         if (left ? **left != *std::get<std::shared_ptr<SessionList>>(b[i].second)
                  : a[i].second != b[i].second)

@@ -27,8 +27,7 @@ template <typename T> DataValue Of(T value) {
 
 // Equality that counts NaN as equal to NaN, so rows can expect a NaN.
 bool SameValue(const DataValue& a, const DataValue& b) {
-    if (a.index() != b.index())
-        return false;
+    if (a.index() != b.index()) return false;
     if (const auto* x = std::get_if<double>(&a))
         return (std::isnan(*x) && std::isnan(std::get<double>(b))) || a == b;
     if (const auto* x = std::get_if<float>(&a))

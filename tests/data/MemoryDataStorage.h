@@ -20,8 +20,7 @@ public:
 
     std::unique_ptr<DataDict> GetDataFromFile(const std::filesystem::path& /*filePath*/) override {
         ++reads;
-        if (giveNothing)
-            return nullptr;
+        if (giveNothing) return nullptr;
         auto record = std::make_unique<DataDict>();
         if (file) {
             for (const auto& [key, value] : *file)
@@ -31,8 +30,7 @@ public:
     }
 
     bool WriteAllDataToFile(const std::filesystem::path& /*filePath*/, const DataDict& currentData) override {
-        if (failWrites)
-            return false;
+        if (failWrites) return false;
         ++writes;
         file = currentData.Dict().Entries();
         return true;
@@ -42,11 +40,9 @@ public:
 
     // The value stored in the "file" under key, if any.
     std::optional<DataValue> FileValue(const std::string& key) const {
-        if (!file)
-            return std::nullopt;
+        if (!file) return std::nullopt;
         for (const auto& [k, v] : *file) {
-            if (k == key)
-                return v;
+            if (k == key) return v;
         }
         return std::nullopt;
     }

@@ -59,8 +59,7 @@ public:
             }
             char buffer[256];
             const ssize_t n = ::read(_fd, buffer, sizeof buffer);
-            if (n <= 0)
-                return std::nullopt;
+            if (n <= 0) return std::nullopt;
             _pending.append(buffer, static_cast<std::size_t>(n));
         }
     }
@@ -80,8 +79,7 @@ std::optional<SavedState> ReadSavedState(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                           std::istreambuf_iterator<char>());
-    if (bytes.empty())
-        return SavedState{}; // killed before the first save completed
+    if (bytes.empty()) return SavedState{}; // killed before the first save completed
     const auto result = nrbf::ReadSave(bytes);
     if (!result) {
         ADD_FAILURE() << "unreadable save: " << result.Error().message;
@@ -90,10 +88,8 @@ std::optional<SavedState> ReadSavedState(const std::filesystem::path& path) {
     SavedState state;
     std::optional<std::string> padding;
     for (const auto& [key, value] : result->entries) {
-        if (key == "Counter")
-            state.counter = std::get<std::int64_t>(value);
-        if (key == "Padding")
-            padding = std::get<std::string>(value);
+        if (key == "Counter") state.counter = std::get<std::int64_t>(value);
+        if (key == "Padding") padding = std::get<std::string>(value);
     }
     state.consistent = padding == test::SaveLoopPadding(state.counter);
     return state;
@@ -130,8 +126,7 @@ TEST(SaveCrash, AKilledSaveLoopLeavesItsLastOrNextToLastCompleteSave) {
         const int wanted = savesBeforeKill(random);
         for (int i = 0; i < wanted; ++i) {
             const auto counter = reader.Next();
-            if (!counter)
-                break;
+            if (!counter) break;
             lastComplete = *counter;
         }
         Spin(std::chrono::microseconds(delayBeforeKill(random)));

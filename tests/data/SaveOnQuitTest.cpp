@@ -34,8 +34,7 @@ public:
 protected:
     void Update() override {
         _value.SetValue(static_cast<std::int32_t>(time().frameCount));
-        if (time().frameCount == kLastFrame && _quit)
-            _quit();
+        if (time().frameCount == kLastFrame && _quit) _quit();
     }
 
 private:

@@ -70,8 +70,7 @@ TEST(BottleShapeTest, TheShippedBottleFitsItsPictureWithPourPointsOnTheLip) {
         // The glass wall goes around the inside and must stay in the picture.
         EXPECT_LE(std::fabs(point.x) + shape->wall, halfWidth);
         EXPECT_LE(std::fabs(point.y) + shape->wall, halfHeight + shape->wall);
-        if (point.y >= shape->liquidTop - 1e-4f)
-            mouth = std::max(mouth, std::fabs(point.x));
+        if (point.y >= shape->liquidTop - 1e-4f) mouth = std::max(mouth, std::fabs(point.x));
     }
     EXPECT_LE(shape->lipHalfWidth, halfWidth);
     ASSERT_EQ(shape->drops.size(), 2u);

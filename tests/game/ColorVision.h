@@ -115,8 +115,7 @@ inline double DeltaE2000(const Lab& first, const Lab& second) {
     const double c1p = std::hypot(a1, first.b);
     const double c2p = std::hypot(a2, second.b);
     const auto hue = [&](double b, double a) {
-        if (a == 0 && b == 0)
-            return 0.0;
+        if (a == 0 && b == 0) return 0.0;
         const double h = degrees(std::atan2(b, a));
         return h < 0 ? h + 360 : h;
     };

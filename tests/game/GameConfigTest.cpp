@@ -226,8 +226,7 @@ TEST(GameConfigTest, BadValuesAreNamedAndGiveTheSafeValueOrRefuseTheLoad) {
         const std::optional<GameConfig> config = GameConfig::Parse(c.game, c.palette);
         EXPECT_TRUE(HasLine(log, c.level, c.message)) << Messages(log);
         ASSERT_EQ(config.has_value(), static_cast<bool>(c.check));
-        if (config)
-            c.check(*config);
+        if (config) c.check(*config);
     }
 }
 
@@ -359,8 +358,7 @@ TEST(ShippedGameConfigTest, LoadsWithoutAMessage) {
 // Rows as the bottle layout makes them: one row up to 3 bottles, otherwise at most 6 a row, as
 // even as can be, the last row taking the rest.
 std::vector<int> RowLengths(int count) {
-    if (count <= 3)
-        return {count};
+    if (count <= 3) return {count};
     const int rows = static_cast<int>(std::ceil(static_cast<float>(count) / 6.0f));
     const int perRow = static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(rows)));
     std::vector<int> lengths(static_cast<std::size_t>(rows - 1), perRow);

@@ -230,14 +230,11 @@ TEST_F(GamePlay, WithoutLevelFilesTheLevelsAreDealtAndProvedSolvable) {
 // The active label below the difficulty area and its number of pips, "" when none or several are shown.
 std::pair<std::string, int> ShownDifficulty(const engine::Scene& scene) {
     const engine::GameObject* area = scene.FindRoot("Difficulty");
-    if (area == nullptr)
-        return {"no area", 0};
+    if (area == nullptr) return {"no area", 0};
     std::pair<std::string, int> shown{"", 0};
     for (const engine::Transform* child : area->transform().Children()) {
-        if (!child->gameObject().ActiveSelf())
-            continue;
-        if (!shown.first.empty())
-            return {"", 0};
+        if (!child->gameObject().ActiveSelf()) continue;
+        if (!shown.first.empty()) return {"", 0};
         shown = {child->gameObject().Name(), static_cast<int>(child->Children().size())};
     }
     return shown;

@@ -8,13 +8,12 @@
 #include "support/RunningProgram.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -112,7 +111,8 @@ TEST(Program, ScreenshotShowsTheBoardWithItsLiquidInTheBottles) {
 // An int in the save file of a data folder; nothing if the file cannot be read or has no such key.
 std::optional<std::int32_t> SavedInt(const decant::test::TempDir& data, std::string_view key) {
     std::ifstream in(data / std::string(decant::GameData::kSaveFileName), std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     const auto result = decant::nrbf::ReadSave(bytes);
     if (!result) return std::nullopt;
     for (const auto& [entryKey, value] : result->entries) {

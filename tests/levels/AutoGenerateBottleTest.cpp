@@ -343,8 +343,7 @@ TEST_F(AutoGenerateBottleTest, AssetsThatCannotMakeALevelBuildNothing) {
         tuning.fullWeight = c.fullWeight;
         auto& builder = AddBuilder({}, {6});
         builder.bottleConfig = &tuning;
-        if (!c.palette)
-            builder.colorObjects.clear();
+        if (!c.palette) builder.colorObjects.clear();
         builder.Init();
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.error));
         EXPECT_EQ(Bottles().size(), 0u);

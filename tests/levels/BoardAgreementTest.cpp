@@ -3,17 +3,17 @@
 // both hold the same records in every bottle, accept the same pours and see the level complete
 // together.
 
-#include "levels/SolverPuzzle.h"
-#include "levels/solver/PuzzleText.h"
-#include "core/BottleConfig.h"
 #include "board/BottleView.h"
+#include "board/LevelView.h"
+#include "core/BottleConfig.h"
 #include "core/ColorObject.h"
 #include "core/LevelConfig.h"
-#include "board/LevelView.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/SpriteRenderer.h"
+#include "levels/SolverPuzzle.h"
+#include "levels/solver/PuzzleText.h"
 #include "levels/solver/Solver.h"
 #include "support/core/QuickBottleConfig.h"
 #include "ui/RectTouchHelper.h"
@@ -61,8 +61,7 @@ public:
     // Steps until no pour runs and no bottle is lifted or on its way back.
     bool Settle() {
         for (int i = 0; i < 2000; ++i) {
-            if (board->IsLevelSafeToDataWork() && !decant::BottleView::HaveAnyBottlePickingUp())
-                return true;
+            if (board->IsLevelSafeToDataWork() && !decant::BottleView::HaveAnyBottlePickingUp()) return true;
             Step();
         }
         return false;
@@ -70,8 +69,7 @@ public:
     void Tap(int bottle) { bottles.at(static_cast<std::size_t>(bottle))->TriggerOnTap(); }
     void PutDownSelection() {
         for (int b = 0; b < static_cast<int>(bottles.size()); ++b) {
-            if (Selected(b))
-                Tap(b);
+            if (Selected(b)) Tap(b);
         }
     }
     bool Selected(int bottle) const {
@@ -85,8 +83,7 @@ public:
         const int count = static_cast<int>(bottles.size());
         for (int from = 0; from < count; ++from) {
             Tap(from);
-            if (!Selected(from))
-                continue;
+            if (!Selected(from)) continue;
             for (int to = 0; to < count; ++to) {
                 decant::BottleView& target = *bottles[static_cast<std::size_t>(to)];
                 if (to != from && !target.Completed() &&
@@ -111,8 +108,7 @@ public:
         for (const decant::BottleView* bottle : bottles) {
             auto& layers = contents.emplace_back();
             for (const decant::ColorData& layer : bottle->CurrentColorsData()) {
-                if (!layer.IsBlank())
-                    layers.push_back({numbers.at(layer.colorObject), layer.weight});
+                if (!layer.IsBlank()) layers.push_back({numbers.at(layer.colorObject), layer.weight});
             }
         }
         return contents;
@@ -192,8 +188,7 @@ protected:
         for (int pour = 0; pour < pours; ++pour) {
             SCOPED_TRACE("pour " + std::to_string(pour) + " on " + solvertest::Text(puzzle));
             ASSERT_EQ(real.board->IsLevelCompleted(), decant::solver::IsSolved(puzzle));
-            if (real.board->CompletionStarted())
-                break;
+            if (real.board->CompletionStarted()) break;
             const std::vector<Move> legal = decant::solver::LegalMoves(puzzle);
             ASSERT_EQ(real.AcceptedPours(), legal);
             ASSERT_TRUE(real.Settle());
@@ -211,8 +206,7 @@ protected:
                 ASSERT_EQ(real.Contents(), puzzle.bottles);
                 ++refusedTried;
             }
-            if (legal.empty())
-                break;
+            if (legal.empty()) break;
 
             const Move move = legal[random() % legal.size()];
             const int started = real.startedPours;
@@ -225,8 +219,7 @@ protected:
             ++poursPlayed;
         }
         ASSERT_EQ(real.board->IsLevelCompleted(), decant::solver::IsSolved(puzzle));
-        if (decant::solver::IsSolved(puzzle))
-            ++solvedGames;
+        if (decant::solver::IsSolved(puzzle)) ++solvedGames;
     }
 
     const decant::ColorObject* Color(int index) const {
@@ -271,8 +264,7 @@ TEST_F(BoardAgreementTest, DealtLevelsPlayedToTheEnd) {
         const decant::BottlesData data = DealtData(3, seed);
         const Puzzle puzzle = decant::solver::FromBottlesData(data, 100);
         const decant::solver::Result result = decant::solver::Solve(puzzle);
-        if (result.verdict != decant::solver::Verdict::Solvable)
-            continue;
+        if (result.verdict != decant::solver::Verdict::Solvable) continue;
         RealBoard real(data);
         Puzzle played = puzzle;
         for (const Move move : result.solution) {

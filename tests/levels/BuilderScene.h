@@ -5,11 +5,11 @@
 // delta; the saved values live in a storage in memory. The file loader's kept levels and the shuffle start
 // fresh with every fixture.
 
-#include "core/BottleConfig.h"
 #include "board/BottleView.h"
+#include "board/LevelView.h"
+#include "core/BottleConfig.h"
 #include "core/ColorObject.h"
 #include "core/LevelConfig.h"
-#include "board/LevelView.h"
 #include "data/MemoryDataStorage.h"
 #include "data/SavedDataBoolObject.h"
 #include "data/SavedDataIntObject.h"

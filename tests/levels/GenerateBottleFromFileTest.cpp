@@ -37,8 +37,7 @@ protected:
     Texts LoadedFiles() const {
         Texts names;
         for (const engine::LogLine& line : log.Lines()) {
-            if (line.message.starts_with("Loading In File: "))
-                names.push_back(line.message.substr(17));
+            if (line.message.starts_with("Loading In File: ")) names.push_back(line.message.substr(17));
         }
         return names;
     }
@@ -225,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(EmptySlotsOnly, AFileWithoutColourTest,
 
 // A file of more bottles than the screen holds beside the extra bottle is refused, not laid out for
 // seconds; one that fits is built as written.
-class AFileOfManyBottlesTest : public GenerateBottleFromFileTest, public ::testing::WithParamInterface<int> {};
+class AFileOfManyBottlesTest : public GenerateBottleFromFileTest,
+                               public ::testing::WithParamInterface<int> {};
 
 TEST_P(AFileOfManyBottlesTest, IsBuiltWhenItFitsAndIsTheFallbackWhenItDoesNot) {
     const int bottles = GetParam();
@@ -360,8 +360,7 @@ TEST_F(GenerateBottleFromFileTest, AssetsThatCannotMakeALevelBuildNothing) {
         tuning.fullWeight = c.fullWeight;
         auto& loader = AddFileLoader();
         loader.bottleConfig = &tuning;
-        if (!c.palette)
-            loader.colorObjects.clear();
+        if (!c.palette) loader.colorObjects.clear();
         loader.levelDataFiles = {file};
         loader.Init();
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.error));

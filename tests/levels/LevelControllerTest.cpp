@@ -26,8 +26,7 @@ protected:
     }
     // A generator at index 0 (over the three templates unless told), its first board ready for taps.
     LevelGenerator& StartReady(std::vector<const levelstest::Template*> levelViews = {}) {
-        if (levelViews.empty())
-            levelViews = ThreeTemplates();
+        if (levelViews.empty()) levelViews = ThreeTemplates();
         LevelGenerator& generator = MakeGenerator(std::move(levelViews));
         Step(3);
         TakeEvents();

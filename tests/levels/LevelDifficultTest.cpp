@@ -57,8 +57,7 @@ protected:
         // Wired before it wakes, as the composition does.
         engine::Scene::ConstructionBatch batch(*scene);
         auto& view = area.AddComponent<LevelDifficultView>();
-        if (wired)
-            view.levelController = &controller;
+        if (wired) view.levelController = &controller;
         return view;
     }
     // The difficulties whose label is showing.
@@ -66,8 +65,7 @@ protected:
         std::vector<LevelDifficult> shown;
         for (const LevelDifficultTextView* label :
              view.gameObject().GetComponentsInChildren<LevelDifficultTextView>(true)) {
-            if (label->gameObject().ActiveSelf())
-                shown.push_back(label->levelDifficult);
+            if (label->gameObject().ActiveSelf()) shown.push_back(label->levelDifficult);
         }
         return shown;
     }
@@ -101,8 +99,7 @@ TEST_F(LevelDifficultTest, EachBuildShowsExactlyTheMatchingLabel) {
         Step();
         for (std::size_t i = 0; i < kBandCases.size(); ++i) {
             SCOPED_TRACE(kBandCases[i].bottles);
-            if (i > 0)
-                generator.NextLevel();
+            if (i > 0) generator.NextLevel();
             ASSERT_EQ(Bottles(*generator.CurrentLevel()).size(),
                       static_cast<std::size_t>(kBandCases[i].bottles));
             EXPECT_EQ(generator.CurrentLevel()->GetDifficult(), kBandCases[i].expected);

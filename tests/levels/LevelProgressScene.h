@@ -9,11 +9,11 @@
 // board raises OnLevelCompleted half a second (32 frames) after the celebration starts, which may
 // be before the last bottle is down.
 
-#include "core/BottleConfig.h"
 #include "board/BottleView.h"
+#include "board/LevelView.h"
+#include "core/BottleConfig.h"
 #include "core/ColorObject.h"
 #include "core/LevelConfig.h"
-#include "board/LevelView.h"
 #include "data/MemoryDataStorage.h"
 #include "data/SavedDataBoolObject.h"
 #include "data/SavedDataIntObject.h"
@@ -134,8 +134,7 @@ protected:
     }
     template <typename Condition> bool StepUntil(Condition condition, int limit = 1000) {
         for (int i = 0; i < limit; ++i) {
-            if (condition())
-                return true;
+            if (condition()) return true;
             Step();
         }
         return condition();

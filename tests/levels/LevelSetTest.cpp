@@ -45,8 +45,7 @@ const std::vector<ShippedLevel>& Levels() {
         std::vector<fs::path> paths;
         for (const auto& entry : fs::directory_iterator(fs::path(DECANT_SOURCE_DIR) / "assets" / "levels")) {
             const std::string name = entry.path().filename().string();
-            if (name.starts_with("level-") && name.ends_with(".json"))
-                paths.push_back(entry.path());
+            if (name.starts_with("level-") && name.ends_with(".json")) paths.push_back(entry.path());
         }
         std::sort(paths.begin(), paths.end());
         std::vector<ShippedLevel> read;
@@ -82,8 +81,7 @@ std::vector<decant::solver::Move> StoredSolution(const ShippedLevel& level) {
 }
 
 int StoredMoves(const ShippedLevel& level) {
-    if (!level.members.is_object() || !level.members.contains("moves"))
-        return -1;
+    if (!level.members.is_object() || !level.members.contains("moves")) return -1;
     return level.members["moves"].get<int>();
 }
 
@@ -122,15 +120,13 @@ private:
 
     void Grow(const std::map<int, int>& names, const std::vector<int>& prefix) {
         if (prefix.size() == _bottles.size() * kSlots) {
-            if (_best.empty() || prefix < _best)
-                _best = prefix;
+            if (_best.empty() || prefix < _best) _best = prefix;
             return;
         }
         std::vector<int> smallest;
         std::vector<std::size_t> ties;
         for (std::size_t b = 0; b < _bottles.size(); ++b) {
-            if (_used[b])
-                continue;
+            if (_used[b]) continue;
             auto scratch = names;
             const auto block = Block(_bottles[b], scratch);
             if (ties.empty() || block < smallest) {

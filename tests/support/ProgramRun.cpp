@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,8 +25,7 @@ std::string ReadWhole(const std::string& path) {
 } // namespace
 
 pid_t SpawnProgram(const std::vector<std::string>& argv, const posix_spawn_file_actions_t& actions) {
-    if (argv.empty())
-        return -1;
+    if (argv.empty()) return -1;
     std::vector<char*> args;
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -47,13 +46,11 @@ ProgramResult RunProgram(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const pid_t pid = SpawnProgram(argv, actions);
     posix_spawn_file_actions_destroy(&actions);
-    if (pid < 0)
-        return result;
+    if (pid < 0) return result;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
     }
-    if (WIFEXITED(status))
-        result.exitCode = WEXITSTATUS(status);
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     result.out = ReadWhole(out);
     result.err = ReadWhole(err);
     return result;

@@ -13,11 +13,9 @@
 namespace decant::test {
 
 RunningProgram::RunningProgram(const std::vector<std::string>& argv) {
-    if (argv.empty())
-        return;
+    if (argv.empty()) return;
     int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
-        return;
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -36,21 +34,18 @@ RunningProgram::RunningProgram(const std::vector<std::string>& argv) {
 }
 
 RunningProgram::~RunningProgram() {
-    if (Started())
-        Stop(SIGKILL);
+    if (Started()) Stop(SIGKILL);
 }
 
 bool RunningProgram::WaitForOutput(std::string_view text) {
     while (_output.find(text) == std::string::npos) {
-        if (!ReadSome())
-            return false;
+        if (!ReadSome()) return false;
     }
     return true;
 }
 
 int RunningProgram::Stop(int signal) {
-    if (!Started())
-        return -1;
+    if (!Started()) return -1;
     kill(_pid, signal);
     // Drained before the wait: a program blocked on a full pipe could not get to its exit.
     while (ReadSome()) {
@@ -61,8 +56,7 @@ int RunningProgram::Stop(int signal) {
 }
 
 bool RunningProgram::ReadSome() {
-    if (_outputFd < 0)
-        return false;
+    if (_outputFd < 0) return false;
     std::array<char, 4096> buffer{};
     for (;;) {
         const ssize_t n = read(_outputFd, buffer.data(), buffer.size());
@@ -70,8 +64,7 @@ bool RunningProgram::ReadSome() {
             _output.append(buffer.data(), static_cast<std::size_t>(n));
             return true;
         }
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         return false;
     }
 }

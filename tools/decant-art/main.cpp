@@ -25,8 +25,7 @@ constexpr float kPreviewPixelsPerUnit = 100.0f;
 bool Write(const engine::Image& image, const std::filesystem::path& path) {
     // A run killed in the middle of this write left a temporary file beside the picture.
     engine::RemoveAbandonedTemporaryFiles(path);
-    if (!image.SavePng(path))
-        return false;
+    if (!image.SavePng(path)) return false;
     std::printf("%s (%dx%d)\n", path.c_str(), image.Width(), image.Height());
     return true;
 }
@@ -53,8 +52,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (argc != 2 && argc != 4)
-        return Usage();
+    if (argc != 2 && argc != 4) return Usage();
     if (argv[1][0] == '-') {
         std::fprintf(stderr, "decant-art: unknown option \"%s\"\n", argv[1]);
         return Usage();
@@ -62,8 +60,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path assets = argv[1];
     std::optional<std::filesystem::path> preview;
     if (argc == 4) {
-        if (std::string(argv[2]) != "--preview")
-            return Usage();
+        if (std::string(argv[2]) != "--preview") return Usage();
         preview = argv[3];
     }
 
@@ -73,12 +70,10 @@ int main(int argc, char** argv) {
     bool ok = Write(decant::BottleArt::Spark(kParticleSize), sprites / "spark.png") &&
               Write(decant::BottleArt::Star(kParticleSize), sprites / "star.png");
 
-    if (!ok)
-        std::fprintf(stderr, "decant-art: cannot write the pictures in %s\n", sprites.c_str());
+    if (!ok) std::fprintf(stderr, "decant-art: cannot write the pictures in %s\n", sprites.c_str());
     if (ok && preview) {
         const std::optional<decant::BottleShape> shape = decant::BottleShape::Load(assets);
-        if (!shape)
-            return 1;
+        if (!shape) return 1;
         std::filesystem::create_directories(*preview, error);
         ok = Write(decant::BottleArt::Body(*shape, kPreviewPixelsPerUnit), *preview / "body.png") &&
              Write(decant::BottleArt::Border(*shape, kPreviewPixelsPerUnit), *preview / "border.png") &&

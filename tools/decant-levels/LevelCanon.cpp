@@ -50,15 +50,13 @@ private:
 
     void Extend() {
         if (_prefix.size() == _bottles.size() * kSlots) {
-            if (_best.empty() || _prefix < _best)
-                _best = _prefix;
+            if (_best.empty() || _prefix < _best) _best = _prefix;
             return;
         }
         std::string smallest;
         std::vector<std::size_t> ties;
         for (std::size_t b = 0; b < _bottles.size(); ++b) {
-            if (_used[b])
-                continue;
+            if (_used[b]) continue;
             const std::string block = Block(_bottles[b]);
             if (ties.empty() || block < smallest) {
                 smallest = block;
@@ -69,13 +67,11 @@ private:
         }
         if (!_best.empty()) {
             const int order = (_prefix + smallest).compare(_best.substr(0, _prefix.size() + kSlots));
-            if (order > 0)
-                return;
+            if (order > 0) return;
         }
         std::vector<std::vector<int>> tried;
         for (const std::size_t b : ties) {
-            if (std::find(tried.begin(), tried.end(), _bottles[b]) != tried.end())
-                continue;
+            if (std::find(tried.begin(), tried.end(), _bottles[b]) != tried.end()) continue;
             tried.push_back(_bottles[b]);
             Take(b);
         }
@@ -85,8 +81,7 @@ private:
         const auto names = _names;
         const int next = _next;
         for (const int colour : _bottles[b])
-            if (colour > 0 && !_names.contains(colour))
-                _names[colour] = _next++;
+            if (colour > 0 && !_names.contains(colour)) _names[colour] = _next++;
         _used[b] = true;
         _prefix += Block(_bottles[b]);
         Extend();

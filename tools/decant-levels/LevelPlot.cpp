@@ -45,8 +45,7 @@ public:
     Canvas(int width, int height) : _image(width, height, kBackground) {}
 
     void Dot(int x, int y, Color32 colour) {
-        if (x >= 0 && y >= 0 && x < _image.Width() && y < _image.Height())
-            _image.SetPixel(x, y, colour);
+        if (x >= 0 && y >= 0 && x < _image.Width() && y < _image.Height()) _image.SetPixel(x, y, colour);
     }
     void Box(int x, int y, int radius, Color32 colour) {
         for (int dy = -radius; dy <= radius; ++dy)
@@ -60,8 +59,7 @@ public:
         const int sy = y0 < y1 ? 1 : -1;
         for (int error = dx + dy;;) {
             Dot(x0, y0, colour);
-            if (x0 == x1 && y0 == y1)
-                return;
+            if (x0 == x1 && y0 == y1) return;
             const int twice = 2 * error;
             if (twice >= dy) {
                 error += dy;
@@ -105,8 +103,7 @@ double NiceStep(double range) {
     while (step > rough && step > 1)
         step /= 10;
     for (const double factor : {1.0, 2.0, 5.0, 10.0})
-        if (step * factor >= rough)
-            return step * factor;
+        if (step * factor >= rough) return step * factor;
     return step * 10;
 }
 

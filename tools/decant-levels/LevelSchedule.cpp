@@ -68,12 +68,10 @@ std::string LevelShape::Name() const {
 }
 
 int LevelSchedule::BaseBottles(int index) {
-    if (index >= kLateStart)
-        return kLateBottles[static_cast<std::size_t>(index % kCycle)];
+    if (index >= kLateStart) return kLateBottles[static_cast<std::size_t>(index % kCycle)];
     int bottles = kMinBottles;
     for (std::size_t i = 0; i < kFirstLevelWithBottles.size(); ++i)
-        if (index >= kFirstLevelWithBottles[i])
-            bottles = kMinBottles + static_cast<int>(i);
+        if (index >= kFirstLevelWithBottles[i]) bottles = kMinBottles + static_cast<int>(i);
     return bottles;
 }
 
@@ -87,8 +85,7 @@ LevelTarget LevelSchedule::For(int index) {
     LevelTarget target;
     if (position == 0) {
         // The late cycles already start low; earlier ones drop a bottle for the relief level.
-        if (index < kLateStart)
-            bottles = std::max(4, bottles - 1);
+        if (index < kLateStart) bottles = std::max(4, bottles - 1);
         target.lowQuantile = 0;
         target.highQuantile = kReliefHigh;
     } else {

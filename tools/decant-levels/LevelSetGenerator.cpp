@@ -83,8 +83,7 @@ std::optional<std::vector<int>> LevelSetGenerator::Deal(const LevelShape& shape,
         for (const int quarter : quarters) {
             std::vector<std::size_t> open;
             for (std::size_t b = 0; b < bottles.size(); ++b)
-                if (bottles[b].size() < kSlotsPerBottle)
-                    open.push_back(b);
+                if (bottles[b].size() < kSlotsPerBottle) open.push_back(b);
             bottles[open[static_cast<std::size_t>(random.Below(static_cast<int>(open.size())))]].push_back(
                 quarter);
         }
@@ -93,8 +92,7 @@ std::optional<std::vector<int>> LevelSetGenerator::Deal(const LevelShape& shape,
         const bool complete =
             bottle.size() == kSlotsPerBottle &&
             std::all_of(bottle.begin(), bottle.end(), [&](int c) { return c == bottle[0]; });
-        if (complete)
-            return std::nullopt;
+        if (complete) return std::nullopt;
     }
     return ToSlots(bottles);
 }
@@ -133,8 +131,7 @@ void LevelSetGenerator::Calibrate(const std::vector<LevelShape>& shapes) {
     for (const LevelShape& shape : shapes)
         _calibration[shape];
     for (const Sample& sample : samples)
-        if (sample.solvable)
-            _calibration[shapes[sample.shape]].push_back(sample.score);
+        if (sample.solvable) _calibration[shapes[sample.shape]].push_back(sample.score);
     for (auto& [shape, scores] : _calibration)
         std::sort(scores.begin(), scores.end());
 }
@@ -143,8 +140,7 @@ double LevelSetGenerator::ScoreAt(const LevelShape& shape, double quantile) cons
     const auto found = _calibration.find(shape);
     if (quantile <= 0 || found == _calibration.end() || found->second.empty())
         return -std::numeric_limits<double>::infinity();
-    if (quantile >= 1)
-        return std::numeric_limits<double>::infinity();
+    if (quantile >= 1) return std::numeric_limits<double>::infinity();
     const std::vector<double>& scores = found->second;
     const auto at =
         static_cast<std::size_t>(std::floor(quantile * static_cast<double>(scores.size() - 1) + 0.5));
@@ -159,20 +155,16 @@ std::optional<LevelSetGenerator::Candidate> LevelSetGenerator::NextCandidate(Sea
         const double low = ScoreAt(shape, search.target.lowQuantile - widened * kWidenStep);
         const double high = ScoreAt(shape, search.target.highQuantile + widened * kWidenStep);
         auto slots = Deal(shape, search.random);
-        if (!slots)
-            continue;
+        if (!slots) continue;
         Candidate candidate;
         candidate.result = SolveSlots(*slots);
-        if (candidate.result.verdict != solver::Verdict::Solvable)
-            continue;
+        if (candidate.result.verdict != solver::Verdict::Solvable) continue;
         candidate.difficulty = LevelDifficulty::Score(candidate.result.measures);
-        if (candidate.difficulty < low || candidate.difficulty > high)
-            continue;
+        if (candidate.difficulty < low || candidate.difficulty > high) continue;
         candidate.canon = LevelCanon::Of(*slots);
         const bool seen = std::any_of(search.found.begin(), search.found.end(),
                                       [&](const Candidate& other) { return other.canon == candidate.canon; });
-        if (seen)
-            continue;
+        if (seen) continue;
         candidate.slots = std::move(*slots);
         candidate.lowScore = low;
         candidate.highScore = high;
@@ -186,8 +178,7 @@ LevelSetGenerator::Run(const std::function<void(int, const GeneratedLevel&)>& ac
     std::vector<LevelShape> shapes;
     for (int i = 0; i < _options.count; ++i) {
         const LevelShape shape = LevelSchedule::For(i).shape;
-        if (std::find(shapes.begin(), shapes.end(), shape) == shapes.end())
-            shapes.push_back(shape);
+        if (std::find(shapes.begin(), shapes.end(), shape) == shapes.end()) shapes.push_back(shape);
     }
     Calibrate(shapes);
 
@@ -199,8 +190,7 @@ LevelSetGenerator::Run(const std::function<void(int, const GeneratedLevel&)>& ac
         searches.emplace_back(_options.seed, i);
     ParallelFor(_options.count, _options.jobs, [&](int i) {
         Search& search = searches[static_cast<std::size_t>(i)];
-        if (auto candidate = NextCandidate(search))
-            search.found.push_back(std::move(*candidate));
+        if (auto candidate = NextCandidate(search)) search.found.push_back(std::move(*candidate));
     });
 
     std::vector<GeneratedLevel> levels;
@@ -214,15 +204,12 @@ LevelSetGenerator::Run(const std::function<void(int, const GeneratedLevel&)>& ac
                     chosen = &candidate;
                     break;
                 }
-            if (chosen != nullptr)
-                break;
+            if (chosen != nullptr) break;
             auto candidate = NextCandidate(search);
-            if (!candidate)
-                break;
+            if (!candidate) break;
             search.found.push_back(std::move(*candidate));
         }
-        if (chosen == nullptr)
-            return levels;
+        if (chosen == nullptr) return levels;
         taken.insert(chosen->canon);
         GeneratedLevel level;
         level.slots = chosen->slots;
@@ -232,8 +219,7 @@ LevelSetGenerator::Run(const std::function<void(int, const GeneratedLevel&)>& ac
         level.lowScore = chosen->lowScore;
         level.highScore = chosen->highScore;
         level.attempts = search.attempts;
-        if (accepted)
-            accepted(i, level);
+        if (accepted) accepted(i, level);
         levels.push_back(std::move(level));
     }
     return levels;

@@ -10,8 +10,7 @@
 
 namespace decant {
 
-template <typename Work>
-void ParallelFor(int count, int jobs, const Work& work) {
+template <typename Work> void ParallelFor(int count, int jobs, const Work& work) {
     std::atomic<int> next{0};
     const auto worker = [&] {
         for (int i = next++; i < count; i = next++)

@@ -19,15 +19,13 @@ double Rounded(double value) {
 
 std::optional<double> NumberMember(const Json& root, const char* name) {
     const auto found = root.find(name);
-    if (found == root.end() || !found->is_number())
-        return std::nullopt;
+    if (found == root.end() || !found->is_number()) return std::nullopt;
     return found->get<double>();
 }
 
 std::optional<std::vector<solver::Move>> SolutionMember(const Json& root) {
     const auto found = root.find("solution");
-    if (found == root.end() || !found->is_array())
-        return std::nullopt;
+    if (found == root.end() || !found->is_array()) return std::nullopt;
     std::vector<solver::Move> moves;
     for (const Json& pair : *found) {
         if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer() ||
@@ -43,13 +41,11 @@ std::optional<std::vector<solver::Move>> SolutionMember(const Json& root) {
 engine::Result<StoredLevel> StoredLevel::Parse(const std::string& text) {
     StoredLevel level;
     engine::Result<std::vector<int>> slots = LevelFileFormat::ReadSlots(text, &level.nonIntegerSlots);
-    if (!slots)
-        return slots.Error();
+    if (!slots) return slots.Error();
     level.slots = std::move(slots).Value();
     // ReadSlots accepted the text, so it is JSON; only objects carry the tools' members.
     const Json root = Json::parse(text, nullptr, false);
-    if (!root.is_object())
-        return level;
+    if (!root.is_object()) return level;
     if (const auto moves = NumberMember(root, "moves"); moves && std::trunc(*moves) == *moves)
         level.moves = static_cast<int>(*moves);
     level.solution = SolutionMember(root);
@@ -61,8 +57,7 @@ engine::Result<StoredLevel> StoredLevel::Parse(const std::string& text) {
 
 engine::Result<StoredLevel> StoredLevel::Load(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return engine::Error{"cannot open it"};
+    if (!file) return engine::Error{"cannot open it"};
     std::ostringstream text;
     text << file.rdbuf();
     return Parse(text.str());
@@ -102,8 +97,7 @@ int StoredLevel::BottleCount(const std::vector<int>& slots) {
 int StoredLevel::ColorCount(const std::vector<int>& slots) {
     std::set<int> colours;
     for (const int slot : slots)
-        if (slot > 0)
-            colours.insert(slot);
+        if (slot > 0) colours.insert(slot);
     return static_cast<int>(colours.size());
 }
 

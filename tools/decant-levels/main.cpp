@@ -159,14 +159,11 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args,
     return parsed;
 }
 
-
 std::optional<int> JobsOption(const Arguments& args, std::string& problem) {
     const auto found = args.options.find("--jobs");
-    if (found == args.options.end())
-        return DefaultJobs();
+    if (found == args.options.end()) return DefaultJobs();
     const auto jobs = ParseNumber<int>(found->second, 1, 256);
-    if (!jobs)
-        problem = "--jobs wants a whole number from 1 to 256, not '" + found->second + "'";
+    if (!jobs) problem = "--jobs wants a whole number from 1 to 256, not '" + found->second + "'";
     return jobs;
 }
 
@@ -204,8 +201,7 @@ std::string MeasureLine(const solver::Measures& measures) {
 int Generate(const std::vector<std::string>& argv) {
     std::string problem;
     const auto args = ParseArguments(argv, {"--seed", "--count", "--out", "--jobs"}, {"--verbose"}, problem);
-    if (!args)
-        return Usage(problem, kGenerateHelp);
+    if (!args) return Usage(problem, kGenerateHelp);
     if (args->help) {
         std::fputs(kGenerateHelp, stdout);
         return kOk;
@@ -226,8 +222,7 @@ int Generate(const std::vector<std::string>& argv) {
                          "'",
                      kGenerateHelp);
     const auto jobs = JobsOption(*args, problem);
-    if (!jobs)
-        return Usage(problem, kGenerateHelp);
+    if (!jobs) return Usage(problem, kGenerateHelp);
     options.seed = *seed;
     options.count = *count;
     options.jobs = *jobs;
@@ -262,8 +257,7 @@ int Generate(const std::vector<std::string>& argv) {
                      levels.size(), LevelSchedule::For(static_cast<int>(levels.size())).shape.Name().c_str());
         return kProblem;
     }
-    if (!written)
-        return kProblem;
+    if (!written) return kProblem;
     std::printf("wrote %d levels to %s (seed %llu)\n", options.count, out.string().c_str(),
                 static_cast<unsigned long long>(options.seed));
     return kOk;
@@ -285,14 +279,12 @@ void PrintBottles(const std::vector<int>& slots) {
 int Solve(const std::vector<std::string>& argv) {
     std::string problem;
     const auto args = ParseArguments(argv, {"--max-states"}, {}, problem);
-    if (!args)
-        return Usage(problem, kSolveHelp);
+    if (!args) return Usage(problem, kSolveHelp);
     if (args->help) {
         std::fputs(kSolveHelp, stdout);
         return kOk;
     }
-    if (args->positional.size() != 1)
-        return Usage("solve wants exactly one level file", kSolveHelp);
+    if (args->positional.size() != 1) return Usage("solve wants exactly one level file", kSolveHelp);
     solver::Options options;
     if (const auto found = args->options.find("--max-states"); found != args->options.end()) {
         const auto states = ParseNumber<std::size_t>(found->second, 1, SIZE_MAX);
@@ -345,8 +337,7 @@ std::vector<std::string> FormProblems(const StoredLevel& level) {
         problems.push_back(fmt::format("{0} bottles (3 to 14 allowed)", bottles));
     std::map<int, int> quarters;
     for (const int slot : level.slots)
-        if (slot != 0)
-            ++quarters[slot];
+        if (slot != 0) ++quarters[slot];
     for (const auto& [colour, count] : quarters) {
         if (colour < 1 || colour > LevelSchedule::kPaletteSize)
             problems.push_back(fmt::format("colour {0} is outside the palette (1 to 12)", colour));
@@ -354,8 +345,7 @@ std::vector<std::string> FormProblems(const StoredLevel& level) {
             problems.push_back(
                 fmt::format("colour {0} fills {1} quarters, not one bottle (4)", colour, count));
     }
-    if (quarters.empty())
-        problems.push_back("no colour at all");
+    if (quarters.empty()) problems.push_back("no colour at all");
     return problems;
 }
 
@@ -367,28 +357,23 @@ std::optional<std::string> ReplayProblem(const std::vector<int>& slots,
         if (!solver::ApplyMove(puzzle, moves[i]))
             return fmt::format("the stored solution's move {0} ({1} -> {2}) is not allowed", i + 1,
                                moves[i].from, moves[i].to);
-    if (!solver::IsSolved(puzzle))
-        return std::string("the stored solution does not end solved");
+    if (!solver::IsSolved(puzzle)) return std::string("the stored solution does not end solved");
     return std::nullopt;
 }
 
 int Check(const std::vector<std::string>& argv) {
     std::string problem;
     const auto args = ParseArguments(argv, {"--jobs"}, {"--shortest"}, problem);
-    if (!args)
-        return Usage(problem, kCheckHelp);
+    if (!args) return Usage(problem, kCheckHelp);
     if (args->help) {
         std::fputs(kCheckHelp, stdout);
         return kOk;
     }
-    if (args->positional.size() != 1)
-        return Usage("check wants exactly one folder", kCheckHelp);
+    if (args->positional.size() != 1) return Usage("check wants exactly one folder", kCheckHelp);
     const auto jobs = JobsOption(*args, problem);
-    if (!jobs)
-        return Usage(problem, kCheckHelp);
+    if (!jobs) return Usage(problem, kCheckHelp);
     const fs::path dir = args->positional[0];
-    if (!fs::is_directory(dir))
-        return Usage("'" + dir.string() + "' is not a folder", kCheckHelp);
+    if (!fs::is_directory(dir)) return Usage("'" + dir.string() + "' is not a folder", kCheckHelp);
     const std::vector<fs::path> files = LevelFiles(dir);
     if (files.empty()) {
         std::printf("%s: no level files (level-*.json)\n", dir.string().c_str());
@@ -409,8 +394,7 @@ int Check(const std::vector<std::string>& argv) {
             return;
         }
         report.problems = FormProblems(*level);
-        if (!report.problems.empty())
-            return;
+        if (!report.problems.empty()) return;
         report.canon = LevelCanon::Of(level->slots);
         if (level->solution) {
             if (auto replay = ReplayProblem(level->slots, *level->solution))
@@ -441,8 +425,7 @@ int Check(const std::vector<std::string>& argv) {
             std::printf("%s: %s\n", files[i].string().c_str(), text.c_str());
             ++problems;
         }
-        if (reports[i].canon.empty())
-            continue;
+        if (reports[i].canon.empty()) continue;
         const auto [first, inserted] = firstWithCanon.emplace(reports[i].canon, i);
         if (!inserted) {
             std::printf("%s: the same puzzle as %s\n", files[i].string().c_str(),
@@ -463,20 +446,16 @@ int Check(const std::vector<std::string>& argv) {
 int Stats(const std::vector<std::string>& argv) {
     std::string problem;
     const auto args = ParseArguments(argv, {"--plot", "--jobs"}, {}, problem);
-    if (!args)
-        return Usage(problem, kStatsHelp);
+    if (!args) return Usage(problem, kStatsHelp);
     if (args->help) {
         std::fputs(kStatsHelp, stdout);
         return kOk;
     }
-    if (args->positional.size() != 1)
-        return Usage("stats wants exactly one folder", kStatsHelp);
+    if (args->positional.size() != 1) return Usage("stats wants exactly one folder", kStatsHelp);
     const auto jobs = JobsOption(*args, problem);
-    if (!jobs)
-        return Usage(problem, kStatsHelp);
+    if (!jobs) return Usage(problem, kStatsHelp);
     const fs::path dir = args->positional[0];
-    if (!fs::is_directory(dir))
-        return Usage("'" + dir.string() + "' is not a folder", kStatsHelp);
+    if (!fs::is_directory(dir)) return Usage("'" + dir.string() + "' is not a folder", kStatsHelp);
     const std::vector<fs::path> files = LevelFiles(dir);
 
     struct Row {
@@ -565,21 +544,16 @@ int Stats(const std::vector<std::string>& argv) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> all(argv + 1, argv + argc);
-    if (all.empty())
-        return Usage("no command given", kToolHelp);
+    if (all.empty()) return Usage("no command given", kToolHelp);
     const std::string& command = all[0];
     const std::vector<std::string> rest(all.begin() + 1, all.end());
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(kToolHelp, stdout);
         return kOk;
     }
-    if (command == "generate")
-        return Generate(rest);
-    if (command == "solve")
-        return Solve(rest);
-    if (command == "check")
-        return Check(rest);
-    if (command == "stats")
-        return Stats(rest);
+    if (command == "generate") return Generate(rest);
+    if (command == "solve") return Solve(rest);
+    if (command == "check") return Check(rest);
+    if (command == "stats") return Stats(rest);
     return Usage("unknown command '" + command + "'", kToolHelp);
 }

@@ -46,8 +46,7 @@ int Usage(const char* problem) {
 class ReasonSink : public engine::ILogSink {
 public:
     void Write(const engine::LogLine& line) override {
-        if (line.level == engine::LogLevel::Error)
-            reason = line.message;
+        if (line.level == engine::LogLevel::Error) reason = line.message;
     }
 
     std::string reason;
@@ -62,8 +61,7 @@ engine::Result<std::string> ReadInput(const char* path) {
     std::optional<std::string> bytes = engine::ReadFile(path);
     engine::Log::SetStderrEnabled(true);
     engine::Log::RemoveSink(&sink);
-    if (bytes)
-        return std::move(*bytes);
+    if (bytes) return std::move(*bytes);
     // A missing file is the one failure the reader does not log.
     return engine::Error{sink.reason.empty() ? std::strerror(ENOENT) : sink.reason};
 }
@@ -71,8 +69,7 @@ engine::Result<std::string> ReadInput(const char* path) {
 // The save in `path`, or why not, with the exit status as the error's code.
 engine::Result<decant::nrbf::SaveContent> ReadSaveFile(const char* path) {
     const auto bytes = ReadInput(path);
-    if (!bytes)
-        return engine::Error{"cannot open it: " + bytes.Error().message, kUnreadable};
+    if (!bytes) return engine::Error{"cannot open it: " + bytes.Error().message, kUnreadable};
     return decant::nrbf::ReadSave(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
 }
@@ -144,17 +141,14 @@ int Run(int argc, char** argv) {
         std::fputs(kUsageText, stdout);
         return kOk;
     }
-    if (args.empty())
-        return Usage("no command given");
+    if (args.empty()) return Usage("no command given");
     const std::string_view command = args[0];
     if (command == "dump" || command == "check") {
-        if (args.size() != 2)
-            return Usage("dump and check take one FILE");
+        if (args.size() != 2) return Usage("dump and check take one FILE");
         return command == "dump" ? Dump(argv[2]) : Check(argv[2]);
     }
     if (command == "write") {
-        if (args.size() != 3)
-            return Usage("write takes IN.json and OUT");
+        if (args.size() != 3) return Usage("write takes IN.json and OUT");
         return Write(argv[2], argv[3]);
     }
     return Usage(("unknown command \"" + std::string(command) + "\"").c_str());

@@ -30,14 +30,11 @@ public:
     double Total() const { return _areas.back(); }
 
     double LevelFor(double target) const {
-        if (target <= 0 || _levels.size() < 2)
-            return Bottom();
-        if (target >= Total())
-            return Top();
+        if (target <= 0 || _levels.size() < 2) return Bottom();
+        if (target >= Total()) return Top();
         const auto above = std::lower_bound(_areas.begin(), _areas.end(), target);
         const std::size_t k = static_cast<std::size_t>(above - _areas.begin());
-        if (k == 0)
-            return Bottom();
+        if (k == 0) return Bottom();
         return SolveSlab(k - 1, target);
     }
 
@@ -55,8 +52,7 @@ private:
         const double r = target - a0;
         // The root in this form stays accurate when c is tiny or zero.
         const double denominator = b + std::sqrt(std::max(0.0, b * b + 4 * c * r));
-        if (!(denominator > 0) || !std::isfinite(denominator))
-            return Bisect(y0, y1, target);
+        if (!(denominator > 0) || !std::isfinite(denominator)) return Bisect(y0, y1, target);
         return y0 + std::clamp(2 * r / denominator, 0.0, d);
     }
 
@@ -64,8 +60,7 @@ private:
     double Bisect(double low, double high, double target) const {
         for (int i = 0; i < 200 && low < high; ++i) {
             const double mid = low + (high - low) / 2;
-            if (mid <= low || mid >= high)
-                break;
+            if (mid <= low || mid >= high) break;
             (TiltBaker::AreaBelow(_polygon, mid) < target ? low : high) = mid;
         }
         return low + (high - low) / 2;
@@ -79,12 +74,10 @@ private:
 } // namespace
 
 std::optional<int> TiltBaker::StepCount(double range, double step) {
-    if (!std::isfinite(range) || !std::isfinite(step) || range < 0 || step <= 0)
-        return std::nullopt;
+    if (!std::isfinite(range) || !std::isfinite(step) || range < 0 || step <= 0) return std::nullopt;
     const double steps = range / step;
     const double whole = std::round(steps);
-    if (std::abs(steps - whole) > 1e-9 * std::max(1.0, steps) || whole > kMaxSteps)
-        return std::nullopt;
+    if (std::abs(steps - whole) > 1e-9 * std::max(1.0, steps) || whole > kMaxSteps) return std::nullopt;
     return static_cast<int>(whole);
 }
 
@@ -106,11 +99,9 @@ std::optional<std::string> TiltBaker::CheckSettings(const Settings& settings) {
 engine::Result<TiltBaker::Polygon> TiltBaker::ReadOutline(std::string_view json) {
     const auto fail = [](std::string message) { return engine::Error{std::move(message)}; };
     const auto root = engine::json::Parse(json, "outline file");
-    if (!root)
-        return fail("not JSON");
+    if (!root) return fail("not JSON");
     const auto points = root->Member("outline").AsArray();
-    if (!points)
-        return fail("no \"outline\" array");
+    if (!points) return fail("no \"outline\" array");
     Polygon polygon;
     for (std::size_t i = 0; i < points->size(); ++i) {
         const engine::json::Value& point = (*points)[i];
@@ -122,10 +113,8 @@ engine::Result<TiltBaker::Polygon> TiltBaker::ReadOutline(std::string_view json)
     }
     if (polygon.size() > 1 && polygon.front().x == polygon.back().x && polygon.front().y == polygon.back().y)
         polygon.pop_back();
-    if (polygon.size() < 3)
-        return fail("the outline has fewer than 3 points");
-    if (!(Area(polygon) > 0))
-        return fail("the outline encloses no area");
+    if (polygon.size() < 3) return fail("the outline has fewer than 3 points");
+    if (!(Area(polygon) > 0)) return fail("the outline encloses no area");
     return polygon;
 }
 
@@ -174,11 +163,9 @@ double TiltBaker::AreaBelow(const Polygon& polygon, double level) {
             const double t = (level - previous.y) / (current.y - previous.y);
             emit({previous.x + t * (current.x - previous.x), level});
         }
-        if (currentInside)
-            emit(current);
+        if (currentInside) emit(current);
     }
-    if (!any)
-        return 0;
+    if (!any) return 0;
     twice += last.x * first.y - first.x * last.y;
     return std::abs(twice) / 2;
 }
@@ -186,8 +173,7 @@ double TiltBaker::AreaBelow(const Polygon& polygon, double level) {
 double TiltBaker::HeightForFill(const Polygon& polygon, double fill) {
     const AreaCurve curve(polygon);
     const double extent = curve.Top() - curve.Bottom();
-    if (!(extent > 0))
-        return 0;
+    if (!(extent > 0)) return 0;
     return (curve.LevelFor(std::clamp(fill, 0.0, 1.0) * curve.Total()) - curve.Bottom()) / extent;
 }
 

@@ -61,20 +61,16 @@ int main(int argc, char** argv) {
                          : arg == "--fill-step"  ? &settings.fillStep
                                                  : nullptr;
         if (target != nullptr) {
-            if (i + 1 >= args.size())
-                return Usage(std::string(arg) + " needs a number");
+            if (i + 1 >= args.size()) return Usage(std::string(arg) + " needs a number");
             if (!ReadNumber(args[++i], *target))
                 return Usage(std::string(arg) + ": '" + std::string(args[i]) + "' is not a number");
             continue;
         }
-        if (arg.size() > 1 && arg.front() == '-')
-            return Usage("unknown option " + std::string(arg));
+        if (arg.size() > 1 && arg.front() == '-') return Usage("unknown option " + std::string(arg));
         files.push_back(arg);
     }
-    if (files.size() != 2)
-        return Usage("give an outline file and an output file");
-    if (const auto problem = decant::TiltBaker::CheckSettings(settings))
-        return Usage(*problem);
+    if (files.size() != 2) return Usage("give an outline file and an output file");
+    if (const auto problem = decant::TiltBaker::CheckSettings(settings)) return Usage(*problem);
 
     const std::filesystem::path outlinePath(files[0]);
     const auto json = engine::ReadFile(outlinePath);

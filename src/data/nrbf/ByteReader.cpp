@@ -7,8 +7,7 @@
 namespace decant::nrbf {
 
 bool ByteReader::ReadLittleEndian(int size, std::uint64_t& value) {
-    if (Remaining() < static_cast<std::size_t>(size))
-        return false;
+    if (Remaining() < static_cast<std::size_t>(size)) return false;
     std::uint64_t result = 0;
     for (int i = 0; i < size; ++i)
         result |= static_cast<std::uint64_t>(_bytes[_position + i]) << (8 * i);
@@ -18,32 +17,28 @@ bool ByteReader::ReadLittleEndian(int size, std::uint64_t& value) {
 }
 
 bool ByteReader::ReadU8(std::uint8_t& value) {
-    if (Remaining() < 1)
-        return false;
+    if (Remaining() < 1) return false;
     value = _bytes[_position++];
     return true;
 }
 
 bool ByteReader::ReadU16(std::uint16_t& value) {
     std::uint64_t raw = 0;
-    if (!ReadLittleEndian(2, raw))
-        return false;
+    if (!ReadLittleEndian(2, raw)) return false;
     value = static_cast<std::uint16_t>(raw);
     return true;
 }
 
 bool ByteReader::ReadI32(std::int32_t& value) {
     std::uint64_t raw = 0;
-    if (!ReadLittleEndian(4, raw))
-        return false;
+    if (!ReadLittleEndian(4, raw)) return false;
     value = static_cast<std::int32_t>(static_cast<std::uint32_t>(raw));
     return true;
 }
 
 bool ByteReader::ReadU32(std::uint32_t& value) {
     std::uint64_t raw = 0;
-    if (!ReadLittleEndian(4, raw))
-        return false;
+    if (!ReadLittleEndian(4, raw)) return false;
     value = static_cast<std::uint32_t>(raw);
     return true;
 }
@@ -54,15 +49,13 @@ bool ByteReader::ReadU64(std::uint64_t& value) {
 
 bool ByteReader::ReadI64(std::int64_t& value) {
     std::uint64_t raw = 0;
-    if (!ReadLittleEndian(8, raw))
-        return false;
+    if (!ReadLittleEndian(8, raw)) return false;
     value = static_cast<std::int64_t>(raw);
     return true;
 }
 
 bool ByteReader::ReadBytes(std::size_t count, std::span<const std::uint8_t>& bytes) {
-    if (Remaining() < count)
-        return false;
+    if (Remaining() < count) return false;
     bytes = _bytes.subspan(_position, count);
     _position += count;
     return true;
@@ -83,8 +76,7 @@ ByteReader::TextStatus ByteReader::ReadText(std::string_view& text) {
         }
         // Bits past the 32nd fall away, as in the format's own reader.
         length |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
-        if ((byte & 0x80) == 0)
-            break;
+        if ((byte & 0x80) == 0) break;
     }
     if (length > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
         _position = start;
@@ -109,8 +101,7 @@ bool ByteReader::ReadChar(char16_t& value) {
     const std::string_view view(reinterpret_cast<const char*>(_bytes.data() + _position), available);
     char32_t codePoint = 0;
     const std::size_t length = DecodeUtf8(view, codePoint);
-    if (length == 0 || codePoint > 0xFFFF)
-        return false;
+    if (length == 0 || codePoint > 0xFFFF) return false;
     _position += length;
     value = static_cast<char16_t>(codePoint);
     return true;

@@ -57,8 +57,7 @@ std::optional<ParsedNumber> ParseNumber(std::string_view text, DecimalStyle styl
                     number.digits.push_back(c);
                     ++kept;
                 }
-                if (!point)
-                    ++number.scale;
+                if (!point) ++number.scale;
                 nonZero = true;
             } else if (point) {
                 --number.scale;
@@ -71,14 +70,11 @@ std::optional<ParsedNumber> ParseNumber(std::string_view text, DecimalStyle styl
             break;
         }
     }
-    if (!anyDigit)
-        return std::nullopt;
-    if (exponent)
-        number.scale += ReadExponent(text, p, kExponentSaturation);
+    if (!anyDigit) return std::nullopt;
+    if (exponent) number.scale += ReadExponent(text, p, kExponentSaturation);
     for (;; ++p) {
         const char c = at(p);
-        if (p < text.size() && IsWhite(c))
-            continue;
+        if (p < text.size() && IsWhite(c)) continue;
         if (trailingSign && !signSeen && (c == '+' || c == '-')) {
             number.negative = c == '-';
             signSeen = true;
@@ -86,10 +82,8 @@ std::optional<ParsedNumber> ParseNumber(std::string_view text, DecimalStyle styl
         }
         break;
     }
-    if (p != text.size())
-        return std::nullopt;
-    if (!nonZero && !point)
-        number.negative = false;
+    if (p != text.size()) return std::nullopt;
+    if (!nonZero && !point) number.negative = false;
     return number;
 }
 
@@ -113,14 +107,12 @@ std::optional<DecimalValue> ToDecimal(const ParsedNumber& number) {
     if (digits.empty()) {
         e = std::min(e, 0);
     } else {
-        if (e > kDecimalPrecision)
-            return std::nullopt;
+        if (e > kDecimalPrecision) return std::nullopt;
         std::size_t p = 0;
         const auto at = [&](std::size_t i) { return i < digits.size() ? digits[i] : '\0'; };
         while ((e > 0 || (at(p) != '\0' && e > -kMaxScale)) && RoomForDigit(value.mantissa, at(p))) {
             value.mantissa *= 10;
-            if (at(p) != '\0')
-                value.mantissa += static_cast<unsigned>(at(p++) - '0');
+            if (at(p) != '\0') value.mantissa += static_cast<unsigned>(at(p++) - '0');
             --e;
         }
         const char roundDigit = at(p);
@@ -135,8 +127,7 @@ std::optional<DecimalValue> ToDecimal(const ParsedNumber& number) {
                     ++q;
                     --count;
                 }
-                if (at(q) == '\0' || count == 0)
-                    round = false;
+                if (at(q) == '\0' || count == 0) round = false;
             }
             if (round) {
                 value.mantissa += 1;
@@ -148,8 +139,7 @@ std::optional<DecimalValue> ToDecimal(const ParsedNumber& number) {
             }
         }
     }
-    if (e > 0)
-        return std::nullopt;
+    if (e > 0) return std::nullopt;
     if (e <= -kDecimalPrecision) {
         value.mantissa = 0;
         value.scale = kMaxScale;
@@ -171,8 +161,7 @@ std::string Print(const DecimalValue& value) {
         digits.push_back('0');
     std::reverse(digits.begin(), digits.end());
     std::string out;
-    if (value.negative && value.mantissa != 0)
-        out.push_back('-');
+    if (value.negative && value.mantissa != 0) out.push_back('-');
     const std::size_t integerDigits = digits.size() - static_cast<std::size_t>(value.scale);
     out.append(digits, 0, integerDigits);
     if (value.scale > 0) {
@@ -186,11 +175,9 @@ std::string Print(const DecimalValue& value) {
 
 std::optional<std::string> CanonicalDecimal(std::string_view text, DecimalStyle style) {
     const auto number = ParseNumber(text, style);
-    if (!number)
-        return std::nullopt;
+    if (!number) return std::nullopt;
     const auto value = ToDecimal(*number);
-    if (!value)
-        return std::nullopt;
+    if (!value) return std::nullopt;
     return Print(*value);
 }
 

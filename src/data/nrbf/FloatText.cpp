@@ -80,11 +80,9 @@ std::optional<DecimalDigits> ParseDigits(std::string_view text) {
             if (c != '0' || nonZero) {
                 if (static_cast<int>(number.digits.size()) < kMaxParsedDigits) {
                     number.digits.push_back(c);
-                    if (c != '0')
-                        significantEnd = number.digits.size();
+                    if (c != '0') significantEnd = number.digits.size();
                 }
-                if (!point)
-                    ++number.scale;
+                if (!point) ++number.scale;
                 nonZero = true;
             } else if (point) {
                 --number.scale;
@@ -97,14 +95,12 @@ std::optional<DecimalDigits> ParseDigits(std::string_view text) {
             break;
         }
     }
-    if (!anyDigit)
-        return std::nullopt;
+    if (!anyDigit) return std::nullopt;
     number.digits.resize(significantEnd);
     number.scale += ReadExponent(text, p, kExponentSaturation);
     while (p < text.size() && IsBlank(text[p]))
         ++p;
-    if (p != text.size())
-        return std::nullopt;
+    if (p != text.size()) return std::nullopt;
     return number;
 }
 
@@ -129,8 +125,7 @@ std::uint64_t DigitsToInteger(std::string_view digits) {
 std::uint64_t DigitsToDoubleBits(const DecimalDigits& number) {
     const std::string_view digits = number.digits;
     const int total = static_cast<int>(digits.size());
-    if (total == 0)
-        return 0;
+    if (total == 0) return 0;
     int used = total < 9 ? total : 9;
     std::uint64_t value = DigitsToInteger(digits.substr(0, used));
     if (total > 9) {
@@ -143,8 +138,7 @@ std::uint64_t DigitsToDoubleBits(const DecimalDigits& number) {
     }
     const int scale = number.scale - used;
     const int absoluteScale = scale < 0 ? -scale : scale;
-    if (absoluteScale >= 22 * 16)
-        return scale > 0 ? 0x7FF0000000000000u : 0;
+    if (absoluteScale >= 22 * 16) return scale > 0 ? 0x7FF0000000000000u : 0;
 
     int exponent = 64;
     while ((value & 0x8000000000000000u) == 0) {
@@ -172,14 +166,11 @@ std::uint64_t DigitsToDoubleBits(const DecimalDigits& number) {
     }
     exponent += 0x3FE;
     if (exponent <= 0) {
-        if (exponent == -52 && value >= 0x8000000000000058u)
-            return 1;
-        if (exponent <= -52)
-            return 0;
+        if (exponent == -52 && value >= 0x8000000000000058u) return 1;
+        if (exponent <= -52) return 0;
         return value >> (-exponent + 12);
     }
-    if (exponent >= 0x7FF)
-        return 0x7FF0000000000000u;
+    if (exponent >= 0x7FF) return 0x7FF0000000000000u;
     return (static_cast<std::uint64_t>(exponent) << 52) + ((value >> 11) & 0x000FFFFFFFFFFFFFu);
 }
 
@@ -209,8 +200,7 @@ SignificantDigits Digits(double magnitude, int count) {
     SignificantDigits out;
     out.digits.reserve(e);
     for (std::size_t i = 0; i < e; ++i)
-        if (text[i] != '.')
-            out.digits.push_back(text[i]);
+        if (text[i] != '.') out.digits.push_back(text[i]);
     std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(),
                     out.exponent);
     return out;
@@ -274,19 +264,15 @@ std::string GeneralLayout(bool negative, SignificantDigits number, int precision
     }
     const int magnitude = e < 0 ? -e : e;
     out += e < 0 ? "E-" : "E+";
-    if (magnitude < 10)
-        out += '0';
+    if (magnitude < 10) out += '0';
     out += std::to_string(magnitude);
     return out;
 }
 
 std::optional<std::string> SpecialText(double value) {
-    if (std::isnan(value))
-        return "NaN";
-    if (std::isinf(value))
-        return value > 0 ? "Infinity" : "-Infinity";
-    if (value == 0)
-        return "0";
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (value == 0) return "0";
     return std::nullopt;
 }
 
@@ -303,19 +289,14 @@ std::optional<double> ParseDoubleText(std::string_view text) {
     const auto number = ParseDigits(text);
     if (!number) {
         const std::string_view trimmed = TrimBlanks(text);
-        if (trimmed == "NaN")
-            return std::bit_cast<double>(0xFFF8000000000000u);
-        if (trimmed == "Infinity")
-            return HUGE_VAL;
-        if (trimmed == "-Infinity")
-            return -HUGE_VAL;
+        if (trimmed == "NaN") return std::bit_cast<double>(0xFFF8000000000000u);
+        if (trimmed == "Infinity") return HUGE_VAL;
+        if (trimmed == "-Infinity") return -HUGE_VAL;
         return std::nullopt;
     }
     const std::uint64_t bits = DigitsToDoubleBits(*number);
-    if (bits == 0x7FF0000000000000u)
-        return std::nullopt;
-    if (bits == 0)
-        return 0.0;
+    if (bits == 0x7FF0000000000000u) return std::nullopt;
+    if (bits == 0) return 0.0;
     return std::bit_cast<double>(number->negative ? bits | 0x8000000000000000u : bits);
 }
 
@@ -323,37 +304,29 @@ std::optional<float> ParseSingleText(std::string_view text) {
     const auto number = ParseDigits(text);
     if (!number) {
         const std::string_view trimmed = TrimBlanks(text);
-        if (trimmed == "NaN")
-            return std::bit_cast<float>(0xFFC00000u);
-        if (trimmed == "Infinity")
-            return HUGE_VALF;
-        if (trimmed == "-Infinity")
-            return -HUGE_VALF;
+        if (trimmed == "NaN") return std::bit_cast<float>(0xFFC00000u);
+        if (trimmed == "Infinity") return HUGE_VALF;
+        if (trimmed == "-Infinity") return -HUGE_VALF;
         return std::nullopt;
     }
     const auto value = ParseDoubleText(text);
-    if (!value)
-        return std::nullopt;
+    if (!value) return std::nullopt;
     const float narrowed = static_cast<float>(*value);
-    if (std::isinf(narrowed))
-        return std::nullopt;
+    if (std::isinf(narrowed)) return std::nullopt;
     return narrowed;
 }
 
 std::string DoubleText(double value) {
-    if (auto special = SpecialText(value))
-        return *special;
+    if (auto special = SpecialText(value)) return *special;
     const bool negative = std::signbit(value);
     const double magnitude = std::fabs(value);
     const SignificantDigits shortDigits = RoundedDigits(magnitude, 15);
-    if (ReadsBack(shortDigits, magnitude))
-        return GeneralLayout(negative, shortDigits, 15);
+    if (ReadsBack(shortDigits, magnitude)) return GeneralLayout(negative, shortDigits, 15);
     return GeneralLayout(negative, RoundedDigits(magnitude, 17), 17);
 }
 
 std::string SingleText(float value) {
-    if (auto special = SpecialText(value))
-        return *special;
+    if (auto special = SpecialText(value)) return *special;
     const bool negative = std::signbit(value);
     const float magnitude = std::fabs(value);
     const SignificantDigits shortDigits = RoundedDigits(magnitude, 7);

@@ -28,10 +28,8 @@ MemberType KnownMemberType(std::string_view className, std::string_view member) 
         return primitive(PrimitiveType::Int32);
     const std::size_t dot = className.rfind('.');
     const std::string_view simple = dot == std::string_view::npos ? className : className.substr(dot + 1);
-    if (simple == "SessionData" && member == "Time")
-        return primitive(PrimitiveType::DateTime);
-    if (simple == "SessionData" && member == "Length")
-        return primitive(PrimitiveType::TimeSpan);
+    if (simple == "SessionData" && member == "Time") return primitive(PrimitiveType::DateTime);
+    if (simple == "SessionData" && member == "Length") return primitive(PrimitiveType::TimeSpan);
     return MemberType{};
 }
 
@@ -54,14 +52,12 @@ RecordParser::RecordParser(std::span<const std::uint8_t> bytes, ObjectTable& tab
 
 engine::Result<void> RecordParser::Parse(std::span<const std::uint8_t> bytes, ObjectTable& table) {
     RecordParser parser(bytes, table);
-    if (!parser.Run())
-        return ReadFailure(ReadErrorKind::Unreadable, std::move(parser._error));
+    if (!parser.Run()) return ReadFailure(ReadErrorKind::Unreadable, std::move(parser._error));
     return {};
 }
 
 bool RecordParser::Fail(std::string message) {
-    if (_error.empty())
-        _error = std::move(message);
+    if (_error.empty()) _error = std::move(message);
     return false;
 }
 
@@ -71,13 +67,11 @@ bool RecordParser::Truncated(const char* what) {
 }
 
 bool RecordParser::Run() {
-    if (!ReadHeader())
-        return false;
+    if (!ReadHeader()) return false;
     bool ended = false;
     while (!ended) {
         if (_stack.empty()) {
-            if (!ReadTopLevelRecord(ended))
-                return false;
+            if (!ReadTopLevelRecord(ended)) return false;
             continue;
         }
         Frame& frame = _stack.back();
@@ -85,11 +79,9 @@ bool RecordParser::Run() {
             _stack.pop_back();
             continue;
         }
-        if (!FillNextSlot(frame))
-            return false;
+        if (!FillNextSlot(frame)) return false;
     }
-    if (!ResolveReferences())
-        return false;
+    if (!ResolveReferences()) return false;
     if (_table.Find(_table.rootId) == nullptr)
         return Fail("the root object " + std::to_string(_table.rootId) + " is not in the stream");
     return true;
@@ -98,8 +90,7 @@ bool RecordParser::Run() {
 bool RecordParser::ReadHeader() {
     _recordStart = 0;
     std::uint8_t type = 0;
-    if (!_reader.ReadU8(type))
-        return Fail("the stream is empty");
+    if (!_reader.ReadU8(type)) return Fail("the stream is empty");
     if (type != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader))
         return Fail("the stream starts with record " + Hex(type) + ", not with a stream header");
     std::int32_t rootId = 0, headerId = 0, major = 0, minor = 0;
@@ -123,8 +114,7 @@ bool RecordParser::ReadTopLevelRecord(bool& ended) {
         ended = true;
         return true;
     }
-    if (type == RecordType::BinaryLibrary)
-        return ReadLibrary();
+    if (type == RecordType::BinaryLibrary) return ReadLibrary();
     return ReadRecord(type, _recordStart, kNoSlot);
 }
 
@@ -141,8 +131,7 @@ bool RecordParser::FillNextSlot(Frame& frame) {
     const std::uint32_t slot = frame.next;
     if (type.binary == BinaryType::Primitive) {
         _recordStart = _reader.Position();
-        if (!ReadPrimitive(type.primitive, _table.slots[slot]))
-            return false;
+        if (!ReadPrimitive(type.primitive, _table.slots[slot])) return false;
         ++frame.next;
         return true;
     }
@@ -151,8 +140,7 @@ bool RecordParser::FillNextSlot(Frame& frame) {
     if (!_reader.ReadU8(code))
         return Fail("the stream ends at byte " + std::to_string(_recordStart) + " inside an object's values");
     const auto record = static_cast<RecordType>(code);
-    if (record == RecordType::BinaryLibrary)
-        return ReadLibrary();
+    if (record == RecordType::BinaryLibrary) return ReadLibrary();
     if (record == RecordType::ObjectNullMultiple256 || record == RecordType::ObjectNullMultiple) {
         if (!frame.isArray)
             return Fail("a run of nulls at byte " + std::to_string(_recordStart) +
@@ -160,13 +148,11 @@ bool RecordParser::FillNextSlot(Frame& frame) {
         std::uint32_t count = 0;
         if (record == RecordType::ObjectNullMultiple256) {
             std::uint8_t small = 0;
-            if (!_reader.ReadU8(small))
-                return Truncated("a run of nulls");
+            if (!_reader.ReadU8(small)) return Truncated("a run of nulls");
             count = small;
         } else {
             std::int32_t large = 0;
-            if (!_reader.ReadI32(large))
-                return Truncated("a run of nulls");
+            if (!_reader.ReadI32(large)) return Truncated("a run of nulls");
             if (large < 0)
                 return Fail("a run of " + std::to_string(large) + " nulls at byte " +
                             std::to_string(_recordStart));
@@ -185,8 +171,7 @@ bool RecordParser::FillNextSlot(Frame& frame) {
 }
 
 bool RecordParser::ReadRecord(RecordType type, std::size_t start, std::uint32_t slot) {
-    if (IsClassRecord(type))
-        return ReadClassRecord(type, slot);
+    if (IsClassRecord(type)) return ReadClassRecord(type, slot);
     switch (type) {
     case RecordType::ClassWithId:
         return ReadClassWithId(slot);
@@ -206,14 +191,12 @@ bool RecordParser::ReadRecord(RecordType type, std::size_t start, std::uint32_t 
         switch (type) {
         case RecordType::MemberPrimitiveTyped: {
             PrimitiveType primitive = PrimitiveType::None;
-            if (!ReadPrimitiveType(primitive))
-                return false;
+            if (!ReadPrimitiveType(primitive)) return false;
             return ReadPrimitive(primitive, _table.slots[slot]);
         }
         case RecordType::MemberReference: {
             std::int32_t id = 0;
-            if (!_reader.ReadI32(id))
-                return Truncated("a reference");
+            if (!_reader.ReadI32(id)) return Truncated("a reference");
             Slot& value = _table.slots[slot];
             value.kind = SlotKind::Reference;
             value.bits = static_cast<std::uint32_t>(id);
@@ -262,8 +245,7 @@ bool RecordParser::AddObject(Object object, std::uint32_t slotCount, std::uint32
         value.kind = SlotKind::Object;
         value.bits = index;
     }
-    if (slotCount == 0 || (object.kind != ObjectKind::Class && object.kind != ObjectKind::Array))
-        return true;
+    if (slotCount == 0 || (object.kind != ObjectKind::Class && object.kind != ObjectKind::Array)) return true;
     if (_stack.size() >= kMaxNesting)
         return Fail("records are nested deeper than " + std::to_string(kMaxNesting) + " at byte " +
                     std::to_string(_recordStart));
@@ -282,8 +264,7 @@ bool RecordParser::AddObject(Object object, std::uint32_t slotCount, std::uint32
 
 bool RecordParser::ReadLibrary() {
     std::int32_t id = 0;
-    if (!_reader.ReadI32(id))
-        return Truncated("a library record");
+    if (!_reader.ReadI32(id)) return Truncated("a library record");
     std::string_view name;
     if (const auto status = _reader.ReadText(name); status != ByteReader::TextStatus::Ok)
         return status == ByteReader::TextStatus::BadUtf8
@@ -297,18 +278,15 @@ bool RecordParser::ReadLibrary() {
 
 bool RecordParser::ReadClassRecord(RecordType type, std::uint32_t slot) {
     std::int32_t id = 0;
-    if (!_reader.ReadI32(id))
-        return Truncated("a class record");
+    if (!_reader.ReadI32(id)) return Truncated("a class record");
     ClassLayout layout;
     if (const auto status = _reader.ReadText(layout.name); status != ByteReader::TextStatus::Ok)
         return status == ByteReader::TextStatus::BadUtf8
                    ? Fail("a class name at byte " + std::to_string(_recordStart) + " is not UTF-8")
                    : Truncated("a class name");
     std::int32_t memberCount = 0;
-    if (!_reader.ReadI32(memberCount))
-        return Truncated("a class record");
-    if (!CheckCount(memberCount, 1, "members"))
-        return false;
+    if (!_reader.ReadI32(memberCount)) return Truncated("a class record");
+    if (!CheckCount(memberCount, 1, "members")) return false;
     layout.system =
         type == RecordType::SystemClassWithMembers || type == RecordType::SystemClassWithMembersAndTypes;
     layout.firstMember = static_cast<std::uint32_t>(_table.memberNames.size());
@@ -324,16 +302,14 @@ bool RecordParser::ReadClassRecord(RecordType type, std::uint32_t slot) {
     const bool typed =
         type == RecordType::SystemClassWithMembersAndTypes || type == RecordType::ClassWithMembersAndTypes;
     if (typed) {
-        if (!ReadMemberTypes(layout.memberCount))
-            return false;
+        if (!ReadMemberTypes(layout.memberCount)) return false;
     } else {
         for (std::uint32_t i = 0; i < layout.memberCount; ++i)
             _table.memberTypes.push_back(
                 KnownMemberType(layout.name, _table.memberNames[layout.firstMember + i]));
     }
     if (!layout.system) {
-        if (!_reader.ReadI32(layout.libraryId))
-            return Truncated("a class record");
+        if (!_reader.ReadI32(layout.libraryId)) return Truncated("a class record");
         if (!_libraries.contains(layout.libraryId))
             return Fail("the class record at byte " + std::to_string(_recordStart) + " names library " +
                         std::to_string(layout.libraryId) + ", which is not defined before it");
@@ -350,16 +326,14 @@ bool RecordParser::ReadMemberTypes(std::uint32_t count) {
     const std::size_t base = _table.memberTypes.size();
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint8_t code = 0;
-        if (!_reader.ReadU8(code))
-            return Truncated("the member types");
+        if (!_reader.ReadU8(code)) return Truncated("the member types");
         if (code > static_cast<std::uint8_t>(BinaryType::PrimitiveArray))
             return Fail("member type code " + std::to_string(code) + " in the record at byte " +
                         std::to_string(_recordStart) + " is not known");
         _table.memberTypes.push_back(MemberType{static_cast<BinaryType>(code), PrimitiveType::None});
     }
     for (std::uint32_t i = 0; i < count; ++i)
-        if (!ReadAdditionalInfo(_table.memberTypes[base + i]))
-            return false;
+        if (!ReadAdditionalInfo(_table.memberTypes[base + i])) return false;
     return true;
 }
 
@@ -381,8 +355,7 @@ bool RecordParser::ReadAdditionalInfo(MemberType& type) {
         if (_reader.ReadText(name) != ByteReader::TextStatus::Ok)
             return Fail("a bad class name in the member types of the record at byte " +
                         std::to_string(_recordStart));
-        if (!_reader.ReadI32(library))
-            return Truncated("the member types");
+        if (!_reader.ReadI32(library)) return Truncated("the member types");
         if (!_libraries.contains(library))
             return Fail("a member type in the record at byte " + std::to_string(_recordStart) +
                         " names library " + std::to_string(library) + ", which is not defined before it");
@@ -395,8 +368,7 @@ bool RecordParser::ReadAdditionalInfo(MemberType& type) {
 
 bool RecordParser::ReadPrimitiveType(PrimitiveType& type) {
     std::uint8_t code = 0;
-    if (!_reader.ReadU8(code))
-        return Truncated("a primitive type");
+    if (!_reader.ReadU8(code)) return Truncated("a primitive type");
     if (!IsPrimitiveType(code))
         return Fail("primitive type code " + std::to_string(code) + " in the record at byte " +
                     std::to_string(_recordStart) + " is not known");
@@ -430,8 +402,7 @@ bool RecordParser::ReadPrimitive(PrimitiveType type, Slot& slot) {
     std::span<const std::uint8_t> raw;
     if (size == 0)
         return Fail("primitive type " + std::to_string(static_cast<int>(type)) + " has no value form");
-    if (!_reader.ReadBytes(static_cast<std::size_t>(size), raw))
-        return Truncated("a primitive value");
+    if (!_reader.ReadBytes(static_cast<std::size_t>(size), raw)) return Truncated("a primitive value");
     std::uint64_t bits = 0;
     for (int i = 0; i < size; ++i)
         bits |= static_cast<std::uint64_t>(raw[i]) << (8 * i);
@@ -445,8 +416,7 @@ bool RecordParser::ReadPrimitive(PrimitiveType type, Slot& slot) {
 
 bool RecordParser::ReadClassWithId(std::uint32_t slot) {
     std::int32_t id = 0, metadataId = 0;
-    if (!_reader.ReadI32(id) || !_reader.ReadI32(metadataId))
-        return Truncated("a class record");
+    if (!_reader.ReadI32(id) || !_reader.ReadI32(metadataId)) return Truncated("a class record");
     const Object* metadata = _table.Find(metadataId);
     if (metadata == nullptr || metadata->kind != ObjectKind::Class)
         return Fail("the class record at byte " + std::to_string(_recordStart) +
@@ -462,8 +432,7 @@ bool RecordParser::ReadClassWithId(std::uint32_t slot) {
 bool RecordParser::ReadString(std::uint32_t slot) {
     Object object;
     object.kind = ObjectKind::String;
-    if (!_reader.ReadI32(object.id))
-        return Truncated("a string record");
+    if (!_reader.ReadI32(object.id)) return Truncated("a string record");
     switch (_reader.ReadText(object.text)) {
     case ByteReader::TextStatus::Ok:
         break;
@@ -483,17 +452,14 @@ bool RecordParser::ReadPrimitiveArrayElements(Object& array, PrimitiveType type,
     array.element = MemberType{BinaryType::Primitive, type};
     array.elementCount = count;
     if (type == PrimitiveType::Char || type == PrimitiveType::Decimal) {
-        if (!CheckCount(count, 1, "elements"))
-            return false;
+        if (!CheckCount(count, 1, "elements")) return false;
         Slot scratch;
         for (std::uint32_t i = 0; i < count; ++i)
-            if (!ReadPrimitive(type, scratch))
-                return false;
+            if (!ReadPrimitive(type, scratch)) return false;
         return true;
     }
     const int size = FixedPrimitiveSize(type);
-    if (!CheckCount(count, static_cast<std::size_t>(size), "elements"))
-        return false;
+    if (!CheckCount(count, static_cast<std::size_t>(size), "elements")) return false;
     if (!_reader.ReadBytes(static_cast<std::size_t>(count) * static_cast<std::size_t>(size), array.raw))
         return Truncated("an array");
     if (type == PrimitiveType::DateTime) {
@@ -512,24 +478,19 @@ bool RecordParser::ReadPrimitiveArrayElements(Object& array, PrimitiveType type,
 bool RecordParser::ReadArraySinglePrimitive(std::uint32_t slot) {
     Object array;
     std::int32_t length = 0;
-    if (!_reader.ReadI32(array.id) || !_reader.ReadI32(length))
-        return Truncated("an array record");
-    if (!CheckCount(length, 1, "elements"))
-        return false;
+    if (!_reader.ReadI32(array.id) || !_reader.ReadI32(length)) return Truncated("an array record");
+    if (!CheckCount(length, 1, "elements")) return false;
     PrimitiveType type = PrimitiveType::None;
-    if (!ReadPrimitiveType(type))
-        return false;
+    if (!ReadPrimitiveType(type)) return false;
     array.plainVector = true;
-    if (!ReadPrimitiveArrayElements(array, type, static_cast<std::uint32_t>(length)))
-        return false;
+    if (!ReadPrimitiveArrayElements(array, type, static_cast<std::uint32_t>(length))) return false;
     return AddObject(array, 0, slot);
 }
 
 bool RecordParser::ReadArraySingle(RecordType type, std::uint32_t slot) {
     Object array;
     std::int32_t length = 0;
-    if (!_reader.ReadI32(array.id) || !_reader.ReadI32(length))
-        return Truncated("an array record");
+    if (!_reader.ReadI32(array.id) || !_reader.ReadI32(length)) return Truncated("an array record");
     if (length < 0)
         return Fail("an array of " + std::to_string(length) + " elements at byte " +
                     std::to_string(_recordStart));
@@ -555,8 +516,7 @@ bool RecordParser::ReadBinaryArray(std::uint32_t slot) {
     std::uint64_t count = 1;
     for (std::int32_t i = 0; i < rank; ++i) {
         std::int32_t length = 0;
-        if (!_reader.ReadI32(length))
-            return Truncated("an array record");
+        if (!_reader.ReadI32(length)) return Truncated("an array record");
         if (length < 0)
             return Fail("an array dimension of " + std::to_string(length) + " at byte " +
                         std::to_string(_recordStart));
@@ -570,21 +530,18 @@ bool RecordParser::ReadBinaryArray(std::uint32_t slot) {
         arrayShape == BinaryArrayType::RectangularOffset) {
         for (std::int32_t i = 0; i < rank; ++i) {
             std::int32_t lowerBound = 0;
-            if (!_reader.ReadI32(lowerBound))
-                return Truncated("an array record");
+            if (!_reader.ReadI32(lowerBound)) return Truncated("an array record");
             zeroBased = zeroBased && lowerBound == 0;
         }
     }
     array.plainVector = rank == 1 && zeroBased;
     std::uint8_t code = 0;
-    if (!_reader.ReadU8(code))
-        return Truncated("an array record");
+    if (!_reader.ReadU8(code)) return Truncated("an array record");
     if (code > static_cast<std::uint8_t>(BinaryType::PrimitiveArray))
         return Fail("element type code " + std::to_string(code) + " at byte " + std::to_string(_recordStart) +
                     " is not known");
     array.element.binary = static_cast<BinaryType>(code);
-    if (!ReadAdditionalInfo(array.element))
-        return false;
+    if (!ReadAdditionalInfo(array.element)) return false;
     if (array.element.binary == BinaryType::Primitive) {
         if (!ReadPrimitiveArrayElements(array, array.element.primitive, static_cast<std::uint32_t>(count)))
             return false;
@@ -596,8 +553,7 @@ bool RecordParser::ReadBinaryArray(std::uint32_t slot) {
 
 bool RecordParser::ResolveReferences() {
     for (Slot& slot : _table.slots) {
-        if (slot.kind != SlotKind::Reference)
-            continue;
+        if (slot.kind != SlotKind::Reference) continue;
         const auto id = static_cast<std::int32_t>(static_cast<std::uint32_t>(slot.bits));
         const std::uint32_t* index = _table.objectById.Find(id);
         if (index == nullptr)

@@ -9,8 +9,7 @@ namespace decant::nrbf {
 
 engine::Result<SaveContent> ReadSave(std::span<const std::uint8_t> bytes) {
     ObjectTable table;
-    if (const auto parsed = RecordParser::Parse(bytes, table); !parsed)
-        return parsed.Error();
+    if (const auto parsed = RecordParser::Parse(bytes, table); !parsed) return parsed.Error();
     return SaveDecoder::Decode(table);
 }
 

@@ -23,9 +23,9 @@ struct SaveContent {
 
 // What kind of file a refused one is: the code of ReadSave's error (decant-save exits with it).
 enum class ReadErrorKind {
-    Unreadable = 2,        // not an MS-NRBF stream, or a damaged one
-    RootNotDataDict = 3,   // a readable stream whose root is another record
-    UnsupportedValue = 4,  // a value of a kind the save format does not cover
+    Unreadable = 2,       // not an MS-NRBF stream, or a damaged one
+    RootNotDataDict = 3,  // a readable stream whose root is another record
+    UnsupportedValue = 4, // a value of a kind the save format does not cover
 };
 
 inline engine::Error ReadFailure(ReadErrorKind kind, std::string message) {

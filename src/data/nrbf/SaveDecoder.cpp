@@ -17,8 +17,7 @@ constexpr std::string_view kListPrefix = "System.Collections.Generic.List`1[[";
 // The class name without its namespace, as the reader matches the game's own types; runtime
 // classes keep their full name.
 std::string_view SimpleName(std::string_view name) {
-    if (name.starts_with("System."))
-        return name;
+    if (name.starts_with("System.")) return name;
     const std::size_t dot = name.rfind('.');
     return dot == std::string_view::npos ? name : name.substr(dot + 1);
 }
@@ -56,20 +55,17 @@ engine::Result<SaveContent> SaveDecoder::Decode(const ObjectTable& table) {
 }
 
 bool SaveDecoder::Unreadable(std::string message) {
-    if (!_error)
-        _error = ReadFailure(ReadErrorKind::Unreadable, std::move(message));
+    if (!_error) _error = ReadFailure(ReadErrorKind::Unreadable, std::move(message));
     return false;
 }
 
 void SaveDecoder::Unsupported(std::string message) {
-    if (!_unsupported)
-        _unsupported = std::move(message);
+    if (!_unsupported) _unsupported = std::move(message);
 }
 
 engine::Result<SaveContent> SaveDecoder::Run() {
     const Object* root = _table.Find(_table.rootId);
-    if (root == nullptr)
-        return ReadFailure(ReadErrorKind::Unreadable, "the stream has no root object");
+    if (root == nullptr) return ReadFailure(ReadErrorKind::Unreadable, "the stream has no root object");
     if (root->kind != ObjectKind::Class)
         return ReadFailure(ReadErrorKind::RootNotDataDict,
                            root->kind == ObjectKind::String ? "the root is a string, not a DataDict record"
@@ -100,10 +96,8 @@ engine::Result<SaveContent> SaveDecoder::Run() {
         !_table.LayoutOf(*dictionary).name.starts_with(kDictionaryPrefix) ||
         _table.LayoutOf(*dictionary).name.find(kObjectArgument) == std::string_view::npos)
         return ReadFailure(ReadErrorKind::Unreadable, "_dict is not a dictionary from strings to objects");
-    if (!ReadDictionary(*dictionary, content))
-        return *_error;
-    if (_unsupported)
-        return ReadFailure(ReadErrorKind::UnsupportedValue, *_unsupported);
+    if (!ReadDictionary(*dictionary, content)) return *_error;
+    if (_unsupported) return ReadFailure(ReadErrorKind::UnsupportedValue, *_unsupported);
     return content;
 }
 
@@ -113,8 +107,7 @@ bool SaveDecoder::ReadDictionary(const Object& dictionary, SaveContent& content)
         _table.Member(dictionary, "Comparer") == nullptr)
         return Unreadable("the dictionary lacks its Version, Comparer or HashSize member");
     // The runtime rebuilds an empty table for size 0 and never looks at the pairs.
-    if (*hashSize == 0)
-        return true;
+    if (*hashSize == 0) return true;
     const Slot* pairsSlot = _table.Member(dictionary, "KeyValuePairs");
     if (pairsSlot == nullptr || pairsSlot->kind != SlotKind::Object)
         return Unreadable("the dictionary has no key/value pairs");
@@ -144,8 +137,7 @@ bool SaveDecoder::ReadDictionary(const Object& dictionary, SaveContent& content)
             return Unreadable("the dictionary holds the key \"" + std::string(keyText) + "\" twice");
         std::string key(keyText);
         DataValue value;
-        if (!ReadValue(*valueSlot, key, value))
-            return false;
+        if (!ReadValue(*valueSlot, key, value)) return false;
         content.entries.emplace_back(std::move(key), std::move(value));
     }
     return true;
@@ -227,8 +219,7 @@ bool SaveDecoder::ReadValue(const Slot& slot, const std::string& key, DataValue&
 bool SaveDecoder::ReadClassValue(const Object& object, std::uint32_t index, const std::string& key,
                                  DataValue& value) {
     const ClassLayout& layout = _table.LayoutOf(object);
-    if (IsSessionList(layout.name))
-        return ReadSessionList(object, index, key, value);
+    if (IsSessionList(layout.name)) return ReadSessionList(object, index, key, value);
     const std::string_view simple = SimpleName(layout.name);
     if (simple == SaveTypeOf<SerializedColor>().name) {
         value = SerializedColor{};
@@ -289,8 +280,7 @@ bool SaveDecoder::ReadSessionList(const Object& list, std::uint32_t index, const
         return Unreadable("the session list under " + Quoted(key) + " lacks its _items or _size member");
     auto sessions = std::make_shared<SessionList>();
     if (itemsSlot->kind == SlotKind::Null) {
-        if (*size != 0)
-            return Unreadable("the session list under " + Quoted(key) + " has no items array");
+        if (*size != 0) return Unreadable("the session list under " + Quoted(key) + " has no items array");
     } else {
         const Object* items = itemsSlot->kind == SlotKind::Object ? &_table.Target(*itemsSlot) : nullptr;
         if (items == nullptr || items->kind != ObjectKind::Array || !items->plainVector)
@@ -302,16 +292,14 @@ bool SaveDecoder::ReadSessionList(const Object& list, std::uint32_t index, const
         for (const Slot& element : _table.SlotsOf(*items)) {
             const bool used = position++ < static_cast<std::uint32_t>(*size);
             if (element.kind == SlotKind::Null) {
-                if (used)
-                    sessions->emplace_back(std::nullopt);
+                if (used) sessions->emplace_back(std::nullopt);
                 continue;
             }
             SessionData session;
             if (element.kind != SlotKind::Object || !ReadSession(_table.Target(element), session))
                 return Unreadable("the session list under " + Quoted(key) +
                                   " holds something other than sessions");
-            if (used)
-                sessions->emplace_back(session);
+            if (used) sessions->emplace_back(session);
         }
     }
     value = sessions;
@@ -320,8 +308,7 @@ bool SaveDecoder::ReadSessionList(const Object& list, std::uint32_t index, const
 }
 
 bool SaveDecoder::ReadSession(const Object& session, SessionData& data) {
-    if (session.kind != ObjectKind::Class)
-        return false;
+    if (session.kind != ObjectKind::Class) return false;
     if (session.layout != _sessionLayout) {
         _sessionLayout = session.layout;
         const ClassLayout& layout = _table.layouts[session.layout];
@@ -338,8 +325,7 @@ bool SaveDecoder::ReadSession(const Object& session, SessionData& data) {
         }
         _sessionLayoutFits = time && length && SimpleName(layout.name) == "SessionData";
     }
-    if (!_sessionLayoutFits)
-        return false;
+    if (!_sessionLayoutFits) return false;
     const Slot& time = _table.slots[session.firstSlot + _timeMember];
     const Slot& length = _table.slots[session.firstSlot + _lengthMember];
     if (time.kind != SlotKind::Primitive || time.primitive != PrimitiveType::DateTime ||

@@ -43,22 +43,18 @@ constexpr std::int64_t kMaxPrimeArrayLength = 0x7FEFFFFD;
 constexpr std::int32_t kHashPrime = 101;
 
 bool IsPrime(std::int64_t candidate) {
-    if ((candidate & 1) == 0)
-        return candidate == 2;
+    if ((candidate & 1) == 0) return candidate == 2;
     for (std::int64_t divisor = 3; divisor * divisor <= candidate; divisor += 2)
-        if (candidate % divisor == 0)
-            return false;
+        if (candidate % divisor == 0) return false;
     return true;
 }
 
 std::int64_t GetPrime(std::int64_t minimum) {
     for (const std::int32_t prime : kPrimes)
-        if (prime >= minimum)
-            return prime;
+        if (prime >= minimum) return prime;
     for (std::int64_t candidate = minimum | 1; candidate < std::numeric_limits<std::int32_t>::max();
          candidate += 2)
-        if (IsPrime(candidate) && (candidate - 1) % kHashPrime != 0)
-            return candidate;
+        if (IsPrime(candidate) && (candidate - 1) % kHashPrime != 0) return candidate;
     return minimum;
 }
 
@@ -95,8 +91,7 @@ std::uint64_t DateTimeBits(const DateTime& time) {
 } // namespace
 
 std::int32_t SaveWriter::HashSizeFor(std::size_t count) {
-    if (count == 0)
-        return 0;
+    if (count == 0) return 0;
     std::int64_t size = kPrimes[0];
     while (static_cast<std::int64_t>(count) > size) {
         const std::int64_t doubled = 2 * size;
@@ -107,8 +102,7 @@ std::int32_t SaveWriter::HashSizeFor(std::size_t count) {
 }
 
 std::size_t SaveWriter::ListCapacityFor(std::size_t count) {
-    if (count == 0)
-        return 0;
+    if (count == 0) return 0;
     std::size_t capacity = 4;
     while (capacity < count)
         capacity *= 2;
@@ -195,18 +189,15 @@ void SaveWriter::WriteDictionary(std::int32_t id, const SaveContent& content) {
     _out.Text("Version");
     _out.Text("Comparer");
     _out.Text("HashSize");
-    if (!empty)
-        _out.Text("KeyValuePairs");
+    if (!empty) _out.Text("KeyValuePairs");
     _out.U8(static_cast<std::uint8_t>(BinaryType::Primitive));
     _out.U8(static_cast<std::uint8_t>(BinaryType::SystemClass));
     _out.U8(static_cast<std::uint8_t>(BinaryType::Primitive));
-    if (!empty)
-        _out.U8(static_cast<std::uint8_t>(BinaryType::SystemClass));
+    if (!empty) _out.U8(static_cast<std::uint8_t>(BinaryType::SystemClass));
     _out.U8(static_cast<std::uint8_t>(PrimitiveType::Int32));
     _out.Text(kComparerType);
     _out.U8(static_cast<std::uint8_t>(PrimitiveType::Int32));
-    if (!empty)
-        _out.Text(std::string(kPairType) + "[]");
+    if (!empty) _out.Text(std::string(kPairType) + "[]");
 
     // Version counts insertions; a dictionary filled once has one per entry.
     _out.I32(static_cast<std::int32_t>(content.entries.size()));
@@ -226,8 +217,7 @@ void SaveWriter::WriteDictionary(std::int32_t id, const SaveContent& content) {
     _out.Text(kComparerType);
     _out.I32(0);
 
-    if (empty)
-        return;
+    if (empty) return;
     _out.U8(static_cast<std::uint8_t>(RecordType::BinaryArray));
     _out.I32(pairsId);
     _out.U8(static_cast<std::uint8_t>(BinaryArrayType::Single));
@@ -333,8 +323,7 @@ void SaveWriter::WriteValue(const DataValue& value) {
                 _out.Bytes(utf8);
             } else if constexpr (std::is_same_v<T, Decimal>) {
                 auto text = CanonicalDecimal(v.text, DecimalStyle::Stream);
-                if (!text)
-                    text = CanonicalDecimal(v.text, DecimalStyle::Json);
+                if (!text) text = CanonicalDecimal(v.text, DecimalStyle::Json);
                 _out.Text(text.value_or("0"));
             } else if constexpr (std::is_same_v<T, std::string>) {
                 WriteText(v);
@@ -375,8 +364,7 @@ std::int32_t SaveWriter::Refer(PendingKind kind, const void* object) {
 std::int32_t SaveWriter::ReferShared(PendingKind kind, const void* identity, const void* object) {
     bool isNew = false;
     const std::int32_t id = IdOf(identity, isNew);
-    if (isNew)
-        _queue.push_back(Pending{kind, id, object});
+    if (isNew) _queue.push_back(Pending{kind, id, object});
     return id;
 }
 
@@ -524,8 +512,7 @@ void SaveWriter::WriteStrings(std::int32_t id, const StringArray& texts) {
 }
 
 void SaveWriter::WriteNulls(std::size_t count) {
-    if (count == 0)
-        return;
+    if (count == 0) return;
     if (count == 1) {
         _out.U8(static_cast<std::uint8_t>(RecordType::ObjectNull));
     } else if (count < 256) {

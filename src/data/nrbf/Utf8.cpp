@@ -3,8 +3,7 @@
 namespace decant::nrbf {
 
 std::size_t DecodeUtf8(std::string_view text, char32_t& codePoint) {
-    if (text.empty())
-        return 0;
+    if (text.empty()) return 0;
     const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
     const std::uint8_t lead = byte(0);
     if (lead < 0x80) {
@@ -18,30 +17,23 @@ std::size_t DecodeUtf8(std::string_view text, char32_t& codePoint) {
         length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
-        if (lead == 0xE0)
-            low = 0xA0; // overlong below U+0800
-        if (lead == 0xED)
-            high = 0x9F; // surrogates
+        if (lead == 0xE0) low = 0xA0;  // overlong below U+0800
+        if (lead == 0xED) high = 0x9F; // surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
-        if (lead == 0xF0)
-            low = 0x90; // overlong below U+10000
-        if (lead == 0xF4)
-            high = 0x8F; // past U+10FFFF
+        if (lead == 0xF0) low = 0x90;  // overlong below U+10000
+        if (lead == 0xF4) high = 0x8F; // past U+10FFFF
     } else {
         return 0;
     }
-    if (text.size() < length)
-        return 0;
+    if (text.size() < length) return 0;
     const std::uint8_t second = byte(1);
-    if (second < low || second > high)
-        return 0;
+    if (second < low || second > high) return 0;
     char32_t value = lead & (0xFF >> (length + 1));
     value = (value << 6) | (second & 0x3F);
     for (std::size_t i = 2; i < length; ++i) {
         const std::uint8_t next = byte(i);
-        if ((next & 0xC0) != 0x80)
-            return 0;
+        if ((next & 0xC0) != 0x80) return 0;
         value = (value << 6) | (next & 0x3F);
     }
     codePoint = value;
@@ -56,20 +48,17 @@ bool IsValidUtf8(std::string_view text) {
             std::uint64_t block = 0;
             for (std::size_t k = 0; k < 8; ++k)
                 block |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(text[i + k])) << (8 * k);
-            if ((block & 0x8080808080808080ull) != 0)
-                break;
+            if ((block & 0x8080808080808080ull) != 0) break;
             i += 8;
         }
-        if (i >= text.size())
-            break;
+        if (i >= text.size()) break;
         if (static_cast<std::uint8_t>(text[i]) < 0x80) {
             ++i;
             continue;
         }
         char32_t codePoint = 0;
         const std::size_t length = DecodeUtf8(text.substr(i), codePoint);
-        if (length == 0)
-            return false;
+        if (length == 0) return false;
         i += length;
     }
     return true;

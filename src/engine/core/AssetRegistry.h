@@ -20,8 +20,7 @@ public:
     // Makes an asset and names it; a second asset of the same name is refused with an error and
     // the first one is returned only if it is of the same kind (else nullptr).
     template <typename T, typename... Args>
-        requires std::is_base_of_v<Asset, T>
-    T* Create(std::string name, Args&&... args) {
+    requires std::is_base_of_v<Asset, T> T* Create(std::string name, Args&&... args) {
         if (Asset* existing = Find(name)) {
             ReportDuplicate(name);
             return dynamic_cast<T*>(existing);
@@ -36,12 +35,8 @@ public:
     Asset* Add(std::unique_ptr<Asset> asset);
 
     Asset* Find(std::string_view name) const;
-    template <typename T>
-    T* Find(std::string_view name) const {
-        return dynamic_cast<T*>(Find(name));
-    }
-    template <typename T>
-    std::vector<T*> FindAll() const {
+    template <typename T> T* Find(std::string_view name) const { return dynamic_cast<T*>(Find(name)); }
+    template <typename T> std::vector<T*> FindAll() const {
         std::vector<T*> out;
         for (const auto& a : _assets) {
             if (auto* t = dynamic_cast<T*>(a.get())) out.push_back(t);

@@ -5,9 +5,15 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return _gameObject->transform(); }
-Scene& Component::scene() const { return _gameObject->scene(); }
-const Time& Component::time() const { return _gameObject->scene().time(); }
+Transform& Component::transform() const {
+    return _gameObject->transform();
+}
+Scene& Component::scene() const {
+    return _gameObject->scene();
+}
+const Time& Component::time() const {
+    return _gameObject->scene().time();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
@@ -49,8 +55,14 @@ RoutineId Component::StartRoutine(Routine routine) {
     return scene().Routines().Start(this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineId id) { scene().Routines().Stop(id); }
-void Component::StopAllRoutines() { scene().Routines().StopAll(this); }
-bool Component::IsRoutineRunning(RoutineId id) const { return scene().Routines().IsRunning(id); }
+void Component::StopRoutine(RoutineId id) {
+    scene().Routines().Stop(id);
+}
+void Component::StopAllRoutines() {
+    scene().Routines().StopAll(this);
+}
+bool Component::IsRoutineRunning(RoutineId id) const {
+    return scene().Routines().IsRunning(id);
+}
 
 } // namespace engine

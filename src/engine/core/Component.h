@@ -47,8 +47,7 @@ public:
     void StopAllRoutines();
     bool IsRoutineRunning(RoutineId id) const;
 
-    template <typename T>
-    T* GetComponent() const;
+    template <typename T> T* GetComponent() const;
 
 protected:
     virtual void Awake() {}
@@ -74,10 +73,10 @@ private:
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
-    bool _onEnableCalled = false;  // between OnEnable and OnDisable
-    bool _hasUpdate = true;        // until the default Update has run once
+    bool _onEnableCalled = false; // between OnEnable and OnDisable
+    bool _hasUpdate = true;       // until the default Update has run once
     bool _hasLateUpdate = true;
-    std::uint64_t _order = 0;      // visiting order: object creation, then order added
+    std::uint64_t _order = 0; // visiting order: object creation, then order added
 };
 
 } // namespace engine

@@ -22,8 +22,7 @@ namespace engine {
 using SubscriptionToken = std::uint64_t;
 inline constexpr SubscriptionToken kNoSubscription = 0;
 
-template <typename... Args>
-class Event {
+template <typename... Args> class Event {
 public:
     using Callback = std::function<void(Args...)>;
 
@@ -37,12 +36,13 @@ public:
     }
     void Clear() { _entries.clear(); }
 
-    void Raise(Args... args) const { RaiseWhile([] { return true; }, args...); }
+    void Raise(Args... args) const {
+        RaiseWhile([] { return true; }, args...);
+    }
 
     // Raise() that asks keepRaising() before each callback and stops at the first "no"; for an
     // owner whose raise may be overtaken by a nested one and must not hand stale values on.
-    template <typename KeepRaising>
-    void RaiseWhile(KeepRaising&& keepRaising, Args... args) const {
+    template <typename KeepRaising> void RaiseWhile(KeepRaising&& keepRaising, Args... args) const {
         if (_entries.empty()) return;
         // The snapshot keeps each callback alive even if it is unsubscribed while it runs.
         const std::vector<std::shared_ptr<Entry>> snapshot = _entries;
@@ -75,8 +75,7 @@ private:
 
 // A configurable event list: filled by the authored wiring in game/, invoked by the code with fixed
 // arguments. Invoking a list without listeners does nothing.
-template <typename... Args>
-class EventList {
+template <typename... Args> class EventList {
 public:
     using Listener = std::function<void(Args...)>;
 

@@ -6,12 +6,14 @@
 
 namespace engine {
 
-GameObject::GameObject(Scene& scene, std::string name) : Object(std::move(name)), _scene(&scene) {}
+GameObject::GameObject(Scene& scene, std::string name) : Object(std::move(name)), _scene(&scene) {
+}
 
 GameObject::~GameObject() = default;
 
 void GameObject::SetName(std::string name) {
-    for (auto& c : _components) c->SetName(name);
+    for (auto& c : _components)
+        c->SetName(name);
     Object::SetName(std::move(name));
 }
 
@@ -41,17 +43,20 @@ void GameObject::RefreshActiveInHierarchy() {
     }
     // Children follow; copy the list since hooks may reparent.
     const std::vector<Transform*> children = _transform._children;
-    for (Transform* child : children) child->gameObject().RefreshActiveInHierarchy();
+    for (Transform* child : children)
+        child->gameObject().RefreshActiveInHierarchy();
 }
 
 void GameObject::OnBecameActive() {
     if (_scene->_batchDepth > 0) {
         // The batch wakes them when it closes, if the object is still active then.
-        for (auto& c : _components) _scene->_pendingAwake.push_back(c.get());
+        for (auto& c : _components)
+            _scene->_pendingAwake.push_back(c.get());
         return;
     }
     const std::size_t count = _components.size();
-    for (std::size_t i = 0; i < count && _activeInHierarchy; ++i) _components[i]->CallAwakeAndEnable();
+    for (std::size_t i = 0; i < count && _activeInHierarchy; ++i)
+        _components[i]->CallAwakeAndEnable();
 }
 
 void GameObject::OnBecameInactive() {

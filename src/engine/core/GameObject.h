@@ -33,8 +33,7 @@ public:
     // Adds a component; Awake and OnEnable run before this returns if the object is active
     // (inside Scene::Instantiate, once the whole copy is built).
     template <typename T, typename... Args>
-        requires std::is_base_of_v<Component, T>
-    T& AddComponent(Args&&... args) {
+    requires std::is_base_of_v<Component, T> T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
         Attach(std::move(component));
@@ -42,16 +41,14 @@ public:
     }
 
     // First component of kind T (which may be an interface), or nullptr. Destroyed ones are skipped.
-    template <typename T>
-    T* GetComponent() const {
+    template <typename T> T* GetComponent() const {
         for (const auto& c : _components) {
             if (!c->IsAlive()) continue;
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         }
         return nullptr;
     }
-    template <typename T>
-    std::vector<T*> GetComponents() const {
+    template <typename T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : _components) {
             if (!c->IsAlive()) continue;
@@ -60,14 +57,12 @@ public:
         return out;
     }
     // This object and its descendants, depth first in sibling order.
-    template <typename T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
-    template <typename T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const {
         auto all = GetComponentsInChildren<T>(includeInactive);
         return all.empty() ? nullptr : all.front();
     }
@@ -95,8 +90,7 @@ private:
     void OnBecameActive();
     void OnBecameInactive();
 
-    template <typename T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    template <typename T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!IsAlive()) return;
         if (!includeInactive && !ActiveInHierarchy()) return;
         for (const auto& c : _components) {
@@ -115,7 +109,7 @@ private:
     bool _activeInHierarchy = true;
     bool _survivesSceneChange = false;
     int _layer = 0;
-    std::uint32_t _sequence = 0;  // creation order in the scene
+    std::uint32_t _sequence = 0; // creation order in the scene
 };
 
 // Here rather than in Component.cpp: the scene asks it of every component every frame.
@@ -123,8 +117,7 @@ inline bool Component::IsActiveAndEnabled() const {
     return IsAlive() && _enabled && _gameObject->ActiveInHierarchy();
 }
 
-template <typename T>
-T* Component::GetComponent() const {
+template <typename T> T* Component::GetComponent() const {
     return _gameObject->GetComponent<T>();
 }
 

@@ -8,8 +8,7 @@
 
 namespace engine {
 
-template <typename T>
-class Handle {
+template <typename T> class Handle {
 public:
     Handle() = default;
     Handle(std::nullptr_t) {}
@@ -18,8 +17,7 @@ public:
     }
     Handle(T& target) : Handle(&target) {}
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : Handle(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : Handle(other.Get()) {}
 
     T* Get() const { return (_lifetime && _lifetime->alive) ? _target : nullptr; }
     T* operator->() const { return Get(); }

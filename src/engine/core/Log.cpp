@@ -27,17 +27,25 @@ std::atomic<bool> gEnabled{true};
 
 std::string_view ToString(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "Info";
-    case LogLevel::Warning: return "Warning";
-    case LogLevel::Error: return "Error";
+    case LogLevel::Info:
+        return "Info";
+    case LogLevel::Warning:
+        return "Warning";
+    case LogLevel::Error:
+        return "Error";
     }
     return "Info";
 }
 
-LogContext::LogContext(const Object* object) : _tag(object ? object->Name() : std::string("null")) {}
+LogContext::LogContext(const Object* object) : _tag(object ? object->Name() : std::string("null")) {
+}
 
-bool Log::Enabled() { return gEnabled.load(std::memory_order_relaxed); }
-void Log::SetEnabled(bool enabled) { gEnabled.store(enabled, std::memory_order_relaxed); }
+bool Log::Enabled() {
+    return gEnabled.load(std::memory_order_relaxed);
+}
+void Log::SetEnabled(bool enabled) {
+    gEnabled.store(enabled, std::memory_order_relaxed);
+}
 
 void Log::Write(LogLevel level, const LogContext& context, std::string message) {
     if (!Enabled()) return;
@@ -45,7 +53,8 @@ void Log::Write(LogLevel level, const LogContext& context, std::string message) 
     LogState& state = State();
     std::lock_guard lock(state.mutex);
     if (state.stderrEnabled) state.stderrSink.Write(line);
-    for (ILogSink* sink : state.sinks) sink->Write(line);
+    for (ILogSink* sink : state.sinks)
+        sink->Write(line);
 }
 
 void Log::AddSink(ILogSink* sink) {
@@ -99,7 +108,8 @@ std::vector<std::string> CapturingLogSink::Messages() const {
     std::lock_guard lock(_mutex);
     std::vector<std::string> out;
     out.reserve(_lines.size());
-    for (const auto& line : _lines) out.push_back(line.message);
+    for (const auto& line : _lines)
+        out.push_back(line.message);
     return out;
 }
 

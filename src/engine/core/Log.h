@@ -3,7 +3,6 @@
 // number of sinks. Nothing is written while the switch is off. Main thread and SDK threads may log.
 
 #include <fmt/format.h>
-
 #include <mutex>
 #include <string>
 #include <string_view>

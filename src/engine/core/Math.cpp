@@ -67,7 +67,8 @@ Vec3 Quat::EulerAngles() const {
         ey = std::atan2(-m01 * (sinX > 0 ? -1.0f : 1.0f), m00);
         ez = 0.0f;
     }
-    return {NormalizeDegrees(ex * kRadToDeg), NormalizeDegrees(ey * kRadToDeg), NormalizeDegrees(ez * kRadToDeg)};
+    return {NormalizeDegrees(ex * kRadToDeg), NormalizeDegrees(ey * kRadToDeg),
+            NormalizeDegrees(ez * kRadToDeg)};
 }
 
 float Quat::Angle(Quat a, Quat b) {
@@ -82,13 +83,15 @@ Quat Quat::Slerp(Quat a, Quat b, float t) {
         dot = -dot;
     }
     if (dot > 0.9995f) {
-        return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+        return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                    a.w + (b.w - a.w) * t}
             .Normalized();
     }
     const float theta = std::acos(dot);
     const float sa = std::sin((1 - t) * theta) / std::sin(theta);
     const float sb = std::sin(t * theta) / std::sin(theta);
-    return Quat{a.x * sa + b.x * sb, a.y * sa + b.y * sb, a.z * sa + b.z * sb, a.w * sa + b.w * sb}.Normalized();
+    return Quat{a.x * sa + b.x * sb, a.y * sa + b.y * sb, a.z * sa + b.z * sb, a.w * sa + b.w * sb}
+        .Normalized();
 }
 
 Mat4 Mat4::TRS(Vec3 p, Quat q, Vec3 s) {
@@ -118,7 +121,8 @@ Mat4 Mat4::InverseTRS(Vec3 p, Quat q, Vec3 s) {
     Mat4 r;
     for (int row = 0; row < 3; ++row) {
         const float k = row == 0 ? inverseScale.x : row == 1 ? inverseScale.y : inverseScale.z;
-        for (int column = 0; column < 3; ++column) r.At(row, column) = rotation.At(row, column) * k;
+        for (int column = 0; column < 3; ++column)
+            r.At(row, column) = rotation.At(row, column) * k;
     }
     const Vec3 origin = r.MultiplyVector(p);
     r.At(0, 3) = -origin.x;
@@ -143,7 +147,8 @@ Mat4 Mat4::operator*(const Mat4& o) const {
     for (int c = 0; c < 4; ++c) {
         for (int row = 0; row < 4; ++row) {
             float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += At(row, k) * o.At(k, c);
+            for (int k = 0; k < 4; ++k)
+                sum += At(row, k) * o.At(k, c);
             r.At(row, c) = sum;
         }
     }
@@ -160,7 +165,8 @@ Vec3 Mat4::MultiplyPoint(Vec3 p) const {
 }
 
 Vec3 Mat4::MultiplyVector(Vec3 v) const {
-    return {At(0, 0) * v.x + At(0, 1) * v.y + At(0, 2) * v.z, At(1, 0) * v.x + At(1, 1) * v.y + At(1, 2) * v.z,
+    return {At(0, 0) * v.x + At(0, 1) * v.y + At(0, 2) * v.z,
+            At(1, 0) * v.x + At(1, 1) * v.y + At(1, 2) * v.z,
             At(2, 0) * v.x + At(2, 1) * v.y + At(2, 2) * v.z};
 }
 
@@ -203,7 +209,8 @@ Mat4 Mat4::Inverse() const {
     const float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
     Mat4 r;
     if (det == 0.0f) return r;
-    for (int i = 0; i < 16; ++i) r.m[i] = inv[i] / det;
+    for (int i = 0; i < 16; ++i)
+        r.m[i] = inv[i] / det;
     return r;
 }
 

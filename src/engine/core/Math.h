@@ -37,7 +37,7 @@ struct Vec3 {
 
     static constexpr Vec3 Zero() { return {0, 0, 0}; }
     static constexpr Vec3 One() { return {1, 1, 1}; }
-    static constexpr Vec3 Forward() { return {0, 0, 1}; }  // the view axis: z rotations turn on screen
+    static constexpr Vec3 Forward() { return {0, 0, 1}; } // the view axis: z rotations turn on screen
 
     float Length() const { return std::sqrt(x * x + y * y + z * z); }
     Vec3 Normalized() const {
@@ -128,7 +128,9 @@ struct Color32 {
 };
 
 // Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
-inline double RoundHalfEven(double v) { return std::nearbyint(v); }
+inline double RoundHalfEven(double v) {
+    return std::nearbyint(v);
+}
 // Keeps an angle in degrees inside [0, 360).
 float NormalizeDegrees(float degrees);
 

@@ -38,6 +38,8 @@ private:
 };
 
 // True when the pointer is set and its object is not destroyed.
-inline bool IsAlive(const Object* object) { return object != nullptr && object->IsAlive(); }
+inline bool IsAlive(const Object* object) {
+    return object != nullptr && object->IsAlive();
+}
 
 } // namespace engine

@@ -28,8 +28,7 @@ private:
 };
 
 // A prefab whose root carries a component T; Scene::Instantiate returns that component.
-template <typename T>
-class PrefabOf : public Prefab {
+template <typename T> class PrefabOf : public Prefab {
 public:
     using Prefab::Prefab;
 };

@@ -13,12 +13,14 @@ std::uint64_t SplitMix(std::uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t Rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 struct SeedSequence {
     std::mutex mutex;
-    std::uint64_t state = static_cast<std::uint64_t>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    std::uint64_t state =
+        static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
     std::uint64_t Next() {
         std::lock_guard lock(mutex);
         return SplitMix(state);
@@ -32,12 +34,17 @@ SeedSequence& Seeds() {
 
 } // namespace
 
-Random::Random() { Seed(Seeds().Next()); }
-Random::Random(std::uint64_t seed) { Seed(seed); }
+Random::Random() {
+    Seed(Seeds().Next());
+}
+Random::Random(std::uint64_t seed) {
+    Seed(seed);
+}
 
 void Random::Seed(std::uint64_t seed) {
     std::uint64_t x = seed;
-    for (auto& s : _s) s = SplitMix(x);
+    for (auto& s : _s)
+        s = SplitMix(x);
 }
 
 std::uint64_t Random::NextU64() {
@@ -54,7 +61,8 @@ std::uint64_t Random::NextU64() {
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
-    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
     // Rejection sampling keeps the result exactly uniform.
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t r;
@@ -68,7 +76,9 @@ float Random::Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * static_cast<float>(NextDouble());
 }
 
-double Random::NextDouble() { return static_cast<double>(NextU64() >> 11) * 0x1.0p-53; }
+double Random::NextDouble() {
+    return static_cast<double>(NextU64() >> 11) * 0x1.0p-53;
+}
 
 void Random::SetProcessSeed(std::uint64_t seed) {
     // Made first: creating Shared() draws a seed, which must not come from the new sequence only

@@ -10,7 +10,7 @@ namespace engine {
 
 class Random {
 public:
-    Random();  // next seed from the process seed sequence
+    Random(); // next seed from the process seed sequence
     explicit Random(std::uint64_t seed);
 
     void Seed(std::uint64_t seed);

@@ -20,8 +20,7 @@ struct Error {
     bool operator==(const Error&) const = default;
 };
 
-template <typename T>
-class [[nodiscard]] Result {
+template <typename T> class [[nodiscard]] Result {
 public:
     Result(T value) : _state(std::in_place_index<0>, std::move(value)) {}
     Result(engine::Error error) : _state(std::in_place_index<1>, std::move(error)) {}
@@ -47,8 +46,7 @@ public:
     T* operator->() { return &Value(); }
     const T* operator->() const { return &Value(); }
 
-    template <typename U>
-    T ValueOr(U&& fallback) const& {
+    template <typename U> T ValueOr(U&& fallback) const& {
         return Ok() ? std::get<0>(_state) : static_cast<T>(std::forward<U>(fallback));
     }
 
@@ -62,8 +60,7 @@ private:
 };
 
 // An operation that gives nothing back but may fail.
-template <>
-class [[nodiscard]] Result<void> {
+template <> class [[nodiscard]] Result<void> {
 public:
     Result() = default;
     Result(engine::Error error) : _error(std::move(error)), _failed(true) {}

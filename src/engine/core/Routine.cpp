@@ -13,8 +13,12 @@ const RoutineClock kIdleClock{};
 constexpr double kTimeTolerance = 1e-5;
 } // namespace
 
-const RoutineClock& RoutineClock::Current() { return gCurrentClock ? *gCurrentClock : kIdleClock; }
-void RoutineClock::SetCurrent(const RoutineClock* clock) { gCurrentClock = clock; }
+const RoutineClock& RoutineClock::Current() {
+    return gCurrentClock ? *gCurrentClock : kIdleClock;
+}
+void RoutineClock::SetCurrent(const RoutineClock* clock) {
+    gCurrentClock = clock;
+}
 
 bool Routine::Wait::IsReady(const RoutineClock& clock, RoutinePhase phase) const {
     if (phase == RoutinePhase::EndOfFrame) {
@@ -23,13 +27,19 @@ bool Routine::Wait::IsReady(const RoutineClock& clock, RoutinePhase phase) const
     // Every other wait gives up at least the frame it was made in.
     if (setFrame >= clock.frame) return false;
     switch (kind) {
-    case Kind::NextFrame: return true;
-    case Kind::GameSeconds: return clock.time >= target - kTimeTolerance;
-    case Kind::RealSeconds: return clock.realtime >= target - kTimeTolerance;
-    case Kind::Until: return !condition || condition();
-    case Kind::None: return true;
+    case Kind::NextFrame:
+        return true;
+    case Kind::GameSeconds:
+        return clock.time >= target - kTimeTolerance;
+    case Kind::RealSeconds:
+        return clock.realtime >= target - kTimeTolerance;
+    case Kind::Until:
+        return !condition || condition();
+    case Kind::None:
+        return true;
     case Kind::EndOfFrame:
-    case Kind::Nested: return false;
+    case Kind::Nested:
+        return false;
     }
     return false;
 }
@@ -92,14 +102,17 @@ void Routine::Reset() {
 RoutinePhase Routine::ResumePhase() const {
     if (Done()) return RoutinePhase::Update;
     Handle leaf = _handle;
-    while (leaf.promise().child) leaf = leaf.promise().child;
-    return leaf.promise().wait.kind == Wait::Kind::EndOfFrame ? RoutinePhase::EndOfFrame : RoutinePhase::Update;
+    while (leaf.promise().child)
+        leaf = leaf.promise().child;
+    return leaf.promise().wait.kind == Wait::Kind::EndOfFrame ? RoutinePhase::EndOfFrame
+                                                              : RoutinePhase::Update;
 }
 
 bool Routine::StepIfReady(const RoutineClock& clock, RoutinePhase phase) {
     if (Done()) return false;
     Handle leaf = _handle;
-    while (leaf.promise().child) leaf = leaf.promise().child;
+    while (leaf.promise().child)
+        leaf = leaf.promise().child;
     if (!leaf.promise().wait.IsReady(clock, phase)) return false;
     leaf.promise().wait.Clear();
     leaf.resume();

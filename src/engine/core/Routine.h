@@ -46,10 +46,10 @@ struct RoutineClock {
 struct NextFrame {};
 struct EndOfFrame {};
 struct WaitSeconds {
-    float seconds = 0.0f;  // game time, follows timeScale
+    float seconds = 0.0f; // game time, follows timeScale
 };
 struct WaitRealtime {
-    float seconds = 0.0f;  // real time
+    float seconds = 0.0f; // real time
 };
 struct WaitUntil {
     std::function<bool()> condition;
@@ -102,8 +102,8 @@ private:
 
 struct Routine::promise_type {
     Wait wait;
-    Handle child;                       // the nested routine being awaited, if any
-    Handle continuation;                // the parent awaiting this one, if any
+    Handle child;        // the nested routine being awaited, if any
+    Handle continuation; // the parent awaiting this one, if any
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_never initial_suspend() noexcept { return {}; }
@@ -137,7 +137,7 @@ struct Routine::promise_type {
     WaitAwaiter await_transform(WaitUntil w);
 
     struct NestedAwaiter {
-        Routine nested;  // owned by the awaiting frame: stopping the parent destroys it too
+        Routine nested; // owned by the awaiting frame: stopping the parent destroys it too
         bool await_ready() const noexcept { return nested.Done(); }
         void await_suspend(Handle parent) noexcept;
         void await_resume() const noexcept {}
@@ -147,6 +147,5 @@ struct Routine::promise_type {
 private:
     WaitAwaiter Arm(Wait::Kind kind, double target);
 };
-
 
 } // namespace engine

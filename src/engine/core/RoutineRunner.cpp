@@ -4,7 +4,9 @@
 
 namespace engine {
 
-RoutineRunner::~RoutineRunner() { Clear(); }
+RoutineRunner::~RoutineRunner() {
+    Clear();
+}
 
 void RoutineRunner::Clear() {
     // Move out first: a frame's destructors may stop or start routines.
@@ -12,7 +14,8 @@ void RoutineRunner::Clear() {
     tasks.swap(_tasks);
     _byOwner.clear();
     _ended = 0;
-    for (auto& task : tasks) task->routine.Reset();
+    for (auto& task : tasks)
+        task->routine.Reset();
 }
 
 RoutineId RoutineRunner::Start(const Component* owner, Routine routine) {
@@ -26,14 +29,15 @@ RoutineId RoutineRunner::Start(const Component* owner, Routine routine) {
 }
 
 RoutineRunner::Task* RoutineRunner::Find(RoutineId id) const {
-    const auto it = std::lower_bound(_tasks.begin(), _tasks.end(), id.value,
-                                     [](const std::unique_ptr<Task>& t, std::uint64_t v) { return t->id.value < v; });
+    const auto it =
+        std::lower_bound(_tasks.begin(), _tasks.end(), id.value,
+                         [](const std::unique_ptr<Task>& t, std::uint64_t v) { return t->id.value < v; });
     return it != _tasks.end() && (*it)->id == id ? it->get() : nullptr;
 }
 
 void RoutineRunner::Finish(Task& task) {
     task.stopped = true;
-    if (!task.routine.Done()) ++_ended;  // a done one was counted when it ended
+    if (!task.routine.Done()) ++_ended; // a done one was counted when it ended
     // A routine that is running cannot be destroyed under its own feet; Step() ends it once it waits.
     if (!task.running) task.routine.Reset();
 }
@@ -64,9 +68,9 @@ bool RoutineRunner::IsRunning(RoutineId id) const {
 }
 
 std::size_t RoutineRunner::Count() const {
-    return static_cast<std::size_t>(std::count_if(_tasks.begin(), _tasks.end(), [](const std::unique_ptr<Task>& t) {
-        return !t->stopped && !t->routine.Done();
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(_tasks.begin(), _tasks.end(),
+                      [](const std::unique_ptr<Task>& t) { return !t->stopped && !t->routine.Done(); }));
 }
 
 void RoutineRunner::Step(const RoutineClock& clock, RoutinePhase phase) {
@@ -108,7 +112,8 @@ void RoutineRunner::Compact() {
     // One pass over each owner's list that lost tasks.
     std::vector<const Component*> owners;
     owners.reserve(ended.size());
-    for (const auto& task : ended) owners.push_back(task->owner);
+    for (const auto& task : ended)
+        owners.push_back(task->owner);
     std::sort(owners.begin(), owners.end());
     owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
     for (const Component* owner : owners) {

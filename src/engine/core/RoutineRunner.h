@@ -45,7 +45,7 @@ private:
         RoutineId id;
         const Component* owner;
         Routine routine;
-        RoutinePhase phase = RoutinePhase::Update;  // where its current wait can end
+        RoutinePhase phase = RoutinePhase::Update; // where its current wait can end
         bool running = false;
         bool stopped = false;
     };
@@ -54,12 +54,12 @@ private:
     // Drops ended tasks; only while no Step or StopAll is walking the lists.
     void Compact();
 
-    std::vector<std::unique_ptr<Task>> _tasks;  // in start order, so by rising id
+    std::vector<std::unique_ptr<Task>> _tasks; // in start order, so by rising id
     // The tasks of each owner that has any; kept in step with _tasks by Compact.
     std::unordered_map<const Component*, std::vector<Task*>> _byOwner;
     std::uint64_t _nextId = 0;
-    int _walking = 0;         // Step or StopAll in progress (they may nest through frame destructors)
-    std::size_t _ended = 0;  // tasks stopped or done, still in the lists
+    int _walking = 0;       // Step or StopAll in progress (they may nest through frame destructors)
+    std::size_t _ended = 0; // tasks stopped or done, still in the lists
 };
 
 } // namespace engine

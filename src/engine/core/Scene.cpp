@@ -22,12 +22,14 @@ Scene::~Scene() {
     // disable/destroy hooks so components can let go of shared assets.
     _routines.Clear();
     const std::vector<Transform*> roots = _roots;
-    for (Transform* root : roots) Destroy(root->gameObject());
+    for (Transform* root : roots)
+        Destroy(root->gameObject());
     FreeDestroyed();
     _routines.Clear();
     _objects.clear();
     std::erase(gLiveClocks, &_clock);
-    if (&RoutineClock::Current() == &_clock) RoutineClock::SetCurrent(gLiveClocks.empty() ? nullptr : gLiveClocks.back());
+    if (&RoutineClock::Current() == &_clock)
+        RoutineClock::SetCurrent(gLiveClocks.empty() ? nullptr : gLiveClocks.back());
 }
 
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
@@ -54,7 +56,9 @@ GameObject& Scene::Instantiate(const Prefab& prefab, Transform* parent) {
     return root;
 }
 
-Scene::ConstructionBatch::ConstructionBatch(Scene& scene) : _scene(scene) { ++_scene._batchDepth; }
+Scene::ConstructionBatch::ConstructionBatch(Scene& scene) : _scene(scene) {
+    ++_scene._batchDepth;
+}
 
 Scene::ConstructionBatch::~ConstructionBatch() {
     if (--_scene._batchDepth > 0) return;
@@ -70,7 +74,7 @@ void Scene::OnComponentAdded(Component& component) {
     component._createdFrame = _time.frameCount;
     component._order = (std::uint64_t{component.gameObject()._sequence} << 32) | _nextComponentSequence++;
     _newComponents.push_back(&component);
-    if (!component.gameObject().ActiveInHierarchy()) return;  // woken when the object activates
+    if (!component.gameObject().ActiveInHierarchy()) return; // woken when the object activates
     if (_batchDepth > 0) {
         _pendingAwake.push_back(&component);
         return;
@@ -80,13 +84,17 @@ void Scene::OnComponentAdded(Component& component) {
 
 void Scene::MarkDestroyed(GameObject& object) {
     if (!object.IsAlive()) return;
-    for (auto& c : object._components) c->CallDisable();
+    for (auto& c : object._components)
+        c->CallDisable();
     // Only after every OnDisable: one of them may start a routine on a sibling.
-    for (auto& c : object._components) c->StopAllRoutines();
-    for (auto& c : object._components) c->MarkDestroyed();
+    for (auto& c : object._components)
+        c->StopAllRoutines();
+    for (auto& c : object._components)
+        c->MarkDestroyed();
     object.MarkDestroyed();
-    const std::vector<Transform*> children = object._transform._children;  // hooks may reparent
-    for (Transform* child : children) MarkDestroyed(child->gameObject());
+    const std::vector<Transform*> children = object._transform._children; // hooks may reparent
+    for (Transform* child : children)
+        MarkDestroyed(child->gameObject());
 }
 
 void Scene::Destroy(GameObject& object) {
@@ -231,7 +239,7 @@ void Scene::FreeDestroyed() {
         }
         for (Component* c : components) {
             if (!c->_awoken) continue;
-            c->_awoken = false;  // OnDestroy runs once
+            c->_awoken = false; // OnDestroy runs once
             c->OnDestroy();
         }
         for (GameObject* dead : dying) {
@@ -251,15 +259,19 @@ void Scene::FreeDestroyed() {
         for (Component* c : components) {
             GameObject& owner = c->gameObject();
             if (!owner.IsAlive()) continue;
-            std::erase_if(owner._components, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            std::erase_if(owner._components,
+                          [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
         // Unlink the dying from the root list and from every parent that stays, then free them.
         std::sort(dying.begin(), dying.end());
-        auto isDying = [&dying](const GameObject* o) { return std::binary_search(dying.begin(), dying.end(), o); };
+        auto isDying = [&dying](const GameObject* o) {
+            return std::binary_search(dying.begin(), dying.end(), o);
+        };
         std::erase_if(_roots, [&](Transform* t) { return isDying(&t->gameObject()); });
         for (auto& object : _objects) {
             if (isDying(object.get())) continue;
-            std::erase_if(object->_transform._children, [&](Transform* t) { return isDying(&t->gameObject()); });
+            std::erase_if(object->_transform._children,
+                          [&](Transform* t) { return isDying(&t->gameObject()); });
         }
         std::erase_if(_objects, [&](const std::unique_ptr<GameObject>& o) { return isDying(o.get()); });
     }

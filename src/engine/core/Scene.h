@@ -45,8 +45,7 @@ public:
     // Made below a destroyed parent, the object is destroyed with it at once.
     GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
     GameObject& Instantiate(const Prefab& prefab, Transform* parent = nullptr);
-    template <typename T>
-    T& Instantiate(const PrefabOf<T>& prefab, Transform* parent = nullptr);
+    template <typename T> T& Instantiate(const PrefabOf<T>& prefab, Transform* parent = nullptr);
 
     // Stops the object's routines and disables it (and its children) at once; frees it at the end
     // of the frame. Destroying twice is harmless.
@@ -77,8 +76,7 @@ public:
 
     // Calls fn(T&) for every live component of kind T on an active object, enabled or not, in
     // creation order.
-    template <typename T, typename Fn>
-    void ForEachComponent(Fn&& fn) const {
+    template <typename T, typename Fn> void ForEachComponent(Fn&& fn) const {
         for (const auto& object : _objects) {
             if (!object->ActiveInHierarchy()) continue;
             for (const auto& c : object->_components) {
@@ -114,8 +112,8 @@ private:
     void SyncClock();
     void MergeNewComponents();
 
-    std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
-    std::vector<Transform*> _roots;                      // root sibling order
+    std::vector<std::unique_ptr<GameObject>> _objects; // creation order
+    std::vector<Transform*> _roots;                    // root sibling order
     std::vector<Component*> _pendingAwake;
     std::vector<Component*> _destroyedComponents;
     bool _hasDestroyed = false;
@@ -137,8 +135,7 @@ private:
     std::uint32_t _nextComponentSequence = 0;
 };
 
-template <typename T>
-T& Scene::Instantiate(const PrefabOf<T>& prefab, Transform* parent) {
+template <typename T> T& Scene::Instantiate(const PrefabOf<T>& prefab, Transform* parent) {
     GameObject& root = Instantiate(static_cast<const Prefab&>(prefab), parent);
     T* component = root.GetComponent<T>();
     // A typed prefab whose builder forgot its component is a programming error.

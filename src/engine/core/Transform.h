@@ -75,7 +75,8 @@ private:
     // No rotation and unit scale: most objects, whose world position is a plain sum.
     bool IsTranslationOnly() const {
         return _localRotation.x == 0.0f && _localRotation.y == 0.0f && _localRotation.z == 0.0f &&
-               _localRotation.w == 1.0f && _localScale.x == 1.0f && _localScale.y == 1.0f && _localScale.z == 1.0f;
+               _localRotation.w == 1.0f && _localScale.x == 1.0f && _localScale.y == 1.0f &&
+               _localScale.z == 1.0f;
     }
 
     GameObject* _gameObject;

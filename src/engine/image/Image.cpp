@@ -88,8 +88,7 @@ bool Image::SavePng(const std::filesystem::path& path) const {
         return false;
     }
     const std::optional<std::string> bytes = EncodePng(*this, path);
-    if (!bytes)
-        return false;
+    if (!bytes) return false;
     // The file writer logs why a write failed; the old file, if any, stays as it was.
     if (!WriteFileAtomically(path, *bytes)) {
         Log::Error("Image", "Cannot write PNG {0}", path.string());

@@ -14,15 +14,13 @@ void Input::BeginFrame() {
         key.up = false;
     }
     while (!_queue.empty()) {
-        if (!Apply(_queue.front()))
-            break;
+        if (!Apply(_queue.front())) break;
         _queue.pop_front();
     }
 }
 
 Vec3 Input::PointerWorldPosition() const {
-    if (_screenToWorld)
-        return _screenToWorld(_position);
+    if (_screenToWorld) return _screenToWorld(_position);
     return {_position.x, _position.y, 0.0f};
 }
 
@@ -36,10 +34,8 @@ bool Input::Apply(const InputEvent& event) {
         ApplyPointerMove(event);
         return true;
     case InputEvent::Type::PointerLeave:
-        if (_primary.kind != PointerKind::Mouse)
-            return true;
-        if (!ReleaseAll(false))
-            return false;
+        if (_primary.kind != PointerKind::Mouse) return true;
+        if (!ReleaseAll(false)) return false;
         _inWindow = false;
         return true;
     case InputEvent::Type::KeyDown:
@@ -53,10 +49,8 @@ bool Input::Apply(const InputEvent& event) {
 }
 
 bool Input::ApplyPointerDown(const InputEvent& event) {
-    if (_pointer.held)
-        return true; // another finger or a second press without release
-    if (_pointer.down)
-        return false;
+    if (_pointer.held) return true; // another finger or a second press without release
+    if (_pointer.down) return false;
     _pointer.held = true;
     _pointer.down = true;
     _primary = event.pointer;
@@ -66,10 +60,8 @@ bool Input::ApplyPointerDown(const InputEvent& event) {
 }
 
 bool Input::ApplyPointerUp(const InputEvent& event) {
-    if (!_pointer.held || !(event.pointer == _primary))
-        return true;
-    if (_pointer.up)
-        return false;
+    if (!_pointer.held || !(event.pointer == _primary)) return true;
+    if (_pointer.up) return false;
     _pointer.held = false;
     _pointer.up = true;
     _position = event.position;
@@ -78,8 +70,7 @@ bool Input::ApplyPointerUp(const InputEvent& event) {
 
 void Input::ApplyPointerMove(const InputEvent& event) {
     if (_pointer.held) {
-        if (!(event.pointer == _primary))
-            return;
+        if (!(event.pointer == _primary)) return;
     } else if (event.pointer.kind == PointerKind::Touch) {
         return; // a finger that is not down has no position worth following
     }
@@ -90,10 +81,8 @@ void Input::ApplyPointerMove(const InputEvent& event) {
 
 bool Input::ApplyKeyDown(Key key) {
     ButtonState* state = MutableKeyState(key);
-    if (state == nullptr || state->held)
-        return true; // auto-repeat of a held key
-    if (state->down)
-        return false;
+    if (state == nullptr || state->held) return true; // auto-repeat of a held key
+    if (state->down) return false;
     state->held = true;
     state->down = true;
     return true;
@@ -101,10 +90,8 @@ bool Input::ApplyKeyDown(Key key) {
 
 bool Input::ApplyKeyUp(Key key) {
     ButtonState* state = MutableKeyState(key);
-    if (state == nullptr || !state->held)
-        return true;
-    if (state->up)
-        return false;
+    if (state == nullptr || !state->held) return true;
+    if (state->up) return false;
     state->held = false;
     state->up = true;
     return true;
@@ -112,12 +99,10 @@ bool Input::ApplyKeyUp(Key key) {
 
 bool Input::ReleaseAll(bool releaseKeys) {
     // All or nothing: if any release has to wait, the whole event waits.
-    if (_pointer.held && _pointer.up)
-        return false;
+    if (_pointer.held && _pointer.up) return false;
     if (releaseKeys) {
         for (const ButtonState& key : _keys) {
-            if (key.held && key.up)
-                return false;
+            if (key.held && key.up) return false;
         }
     }
     if (_pointer.held) {
@@ -126,8 +111,7 @@ bool Input::ReleaseAll(bool releaseKeys) {
     }
     if (releaseKeys) {
         for (ButtonState& key : _keys) {
-            if (!key.held)
-                continue;
+            if (!key.held) continue;
             key.held = false;
             key.up = true;
         }

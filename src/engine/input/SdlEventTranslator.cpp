@@ -19,8 +19,7 @@ void SdlEventTranslator::SetWindowSize(int width, int height) {
 }
 
 Vec2 SdlEventTranslator::ToScreen(Vec2 windowPoint) const {
-    if (_windowToScreen)
-        return _windowToScreen(windowPoint);
+    if (_windowToScreen) return _windowToScreen(windowPoint);
     return {windowPoint.x, static_cast<float>(_height) - windowPoint.y};
 }
 
@@ -29,16 +28,14 @@ std::optional<InputEvent> SdlEventTranslator::Translate(const SDL_Event& event) 
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const SDL_MouseButtonEvent& button = event.button;
-        if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT)
-            return std::nullopt;
+        if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT) return std::nullopt;
         const Vec2 position = ToScreen({static_cast<float>(button.x), static_cast<float>(button.y)});
         return event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::PointerDown(position)
                                                  : InputEvent::PointerUp(position);
     }
     case SDL_MOUSEMOTION: {
         const SDL_MouseMotionEvent& motion = event.motion;
-        if (motion.which == SDL_TOUCH_MOUSEID)
-            return std::nullopt;
+        if (motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
         return InputEvent::PointerMove(
             ToScreen({static_cast<float>(motion.x), static_cast<float>(motion.y)}));
     }
@@ -46,24 +43,19 @@ std::optional<InputEvent> SdlEventTranslator::Translate(const SDL_Event& event) 
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
         const SDL_TouchFingerEvent& finger = event.tfinger;
-        if (finger.touchId == SDL_MOUSE_TOUCHID)
-            return std::nullopt;
+        if (finger.touchId == SDL_MOUSE_TOUCHID) return std::nullopt;
         // Finger positions are fractions of the window.
         const Vec2 position =
             ToScreen({finger.x * static_cast<float>(_width), finger.y * static_cast<float>(_height)});
-        if (event.type == SDL_FINGERDOWN)
-            return InputEvent::PointerDown(position, FingerOf(finger));
-        if (event.type == SDL_FINGERUP)
-            return InputEvent::PointerUp(position, FingerOf(finger));
+        if (event.type == SDL_FINGERDOWN) return InputEvent::PointerDown(position, FingerOf(finger));
+        if (event.type == SDL_FINGERUP) return InputEvent::PointerUp(position, FingerOf(finger));
         return InputEvent::PointerMove(position, FingerOf(finger));
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        if (event.key.repeat != 0)
-            return std::nullopt;
+        if (event.key.repeat != 0) return std::nullopt;
         const std::optional<Key> key = KeyFromSdl(event.key.keysym.sym);
-        if (!key)
-            return std::nullopt;
+        if (!key) return std::nullopt;
         return event.type == SDL_KEYDOWN ? InputEvent::KeyDown(*key) : InputEvent::KeyUp(*key);
     }
     case SDL_WINDOWEVENT:

@@ -17,8 +17,7 @@ constexpr const char* kUrlHandler = "xdg-open";
 
 std::string DescribeOperatingSystem() {
     utsname names{};
-    if (::uname(&names) != 0)
-        return "Linux";
+    if (::uname(&names) != 0) return "Linux";
     return fmt::format("{} {} {} {}", names.sysname, names.release, names.version, names.machine);
 }
 
@@ -26,21 +25,17 @@ std::string DescribeOperatingSystem() {
 // of the handler ("-x").
 bool HasScheme(std::string_view url) {
     const std::size_t colon = url.find(':');
-    if (colon == std::string_view::npos || colon == 0)
-        return false;
-    if (!std::isalpha(static_cast<unsigned char>(url[0])))
-        return false;
+    if (colon == std::string_view::npos || colon == 0) return false;
+    if (!std::isalpha(static_cast<unsigned char>(url[0]))) return false;
     for (const char c : url.substr(0, colon)) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
-            return false;
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
     }
     return colon + 1 < url.size();
 }
 
 bool HasControlCharacters(std::string_view url) {
     for (const char c : url) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            return true;
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
     }
     return false;
 }
@@ -54,8 +49,7 @@ std::unique_ptr<Application>& Application::Slot() {
 
 Application& Application::Current() {
     std::unique_ptr<Application>& slot = Slot();
-    if (!slot)
-        slot.reset(new Application());
+    if (!slot) slot.reset(new Application());
     return *slot;
 }
 
@@ -79,8 +73,7 @@ Application::Application()
 }
 
 void Application::ChangeSettings(const ApplicationSettings& settings) {
-    if (settings == _settings)
-        return;
+    if (settings == _settings) return;
     _settings = settings;
     ++_settingsVersion;
     OnSettingsChanged.Raise(_settings);
@@ -115,8 +108,7 @@ void Application::SetDeviceLanguage(SystemLanguage language) {
 }
 
 NetworkReachability Application::InternetReachability() const {
-    if (_forcedReachability)
-        return *_forcedReachability;
+    if (_forcedReachability) return *_forcedReachability;
     const auto now = std::chrono::steady_clock::now();
     if (!_lastProbe || now - *_lastProbe >= kReachabilityRefresh) {
         _probedReachability = ProbeNetworkReachability();
@@ -134,8 +126,7 @@ bool Application::OpenURL(std::string_view url) {
         Log::Warning(kLogContext, "Not opening \"{0}\": not a link", url);
         return false;
     }
-    if (_urlOpener)
-        return _urlOpener(url);
+    if (_urlOpener) return _urlOpener(url);
     return _launcher.Launch({kUrlHandler, std::string(url)});
 }
 
@@ -145,8 +136,7 @@ void Application::SetUrlOpener(std::function<bool(std::string_view url)> opener)
 
 void Application::ReportFocus(bool hasFocus) {
     const bool paused = !hasFocus;
-    if (paused == _paused)
-        return;
+    if (paused == _paused) return;
     _paused = paused;
     OnApplicationPause.Raise(paused);
 }
@@ -160,15 +150,13 @@ DataDirectory& Application::DataFolder() {
 }
 
 Prefs& Application::Preferences() {
-    if (!_prefs)
-        _prefs = std::make_unique<Prefs>(DataFolder());
+    if (!_prefs) _prefs = std::make_unique<Prefs>(DataFolder());
     return *_prefs;
 }
 
 void Application::SetDataDirectory(DataDirectory directory) {
     // A change that failed to reach the old file gets one more try before it is dropped.
-    if (_prefs)
-        _prefs->Save();
+    if (_prefs) _prefs->Save();
     _prefs.reset();
     _dataFolder = std::move(directory);
 }

@@ -14,8 +14,7 @@ namespace {
 constexpr const char* kLogContext = "DataDirectory";
 
 std::optional<std::string> NonEmpty(const char* value) {
-    if (value == nullptr || *value == '\0')
-        return std::nullopt;
+    if (value == nullptr || *value == '\0') return std::nullopt;
     return std::string(value);
 }
 
@@ -23,12 +22,10 @@ std::optional<std::string> NonEmpty(const char* value) {
 
 std::filesystem::path DataDirectory::Resolve(const std::optional<std::filesystem::path>& flag,
                                              const Environment& environment) {
-    if (flag && !flag->empty())
-        return *flag;
+    if (flag && !flag->empty()) return *flag;
     if (environment.xdgDataHome && !environment.xdgDataHome->empty()) {
         const std::filesystem::path xdg(*environment.xdgDataHome);
-        if (xdg.is_absolute())
-            return xdg / kFolderName;
+        if (xdg.is_absolute()) return xdg / kFolderName;
     }
     if (environment.home && !environment.home->empty()) {
         return std::filesystem::path(*environment.home) / ".local" / "share" / kFolderName;
@@ -39,8 +36,7 @@ std::filesystem::path DataDirectory::Resolve(const std::optional<std::filesystem
 DataDirectory::Environment DataDirectory::ProcessEnvironment() {
     Environment environment{NonEmpty(std::getenv("XDG_DATA_HOME")), NonEmpty(std::getenv("HOME"))};
     if (!environment.home) {
-        if (const passwd* entry = ::getpwuid(::getuid()))
-            environment.home = NonEmpty(entry->pw_dir);
+        if (const passwd* entry = ::getpwuid(::getuid())) environment.home = NonEmpty(entry->pw_dir);
     }
     return environment;
 }
@@ -68,8 +64,7 @@ DataDirectory DataDirectory::FromCommandLine(int argc, const char* const* argv) 
 }
 
 bool DataDirectory::Ensure() {
-    if (_exists)
-        return true;
+    if (_exists) return true;
     if (_path.empty()) {
         if (!std::exchange(_failureLogged, true)) {
             Log::Error(kLogContext, "No data folder: neither {0}, XDG_DATA_HOME nor HOME gives one", kFlag);
@@ -90,8 +85,7 @@ bool DataDirectory::Ensure() {
 }
 
 std::optional<std::filesystem::path> DataDirectory::FilePath(std::string_view fileName) {
-    if (!Ensure())
-        return std::nullopt;
+    if (!Ensure()) return std::nullopt;
     return _path / fileName;
 }
 

@@ -33,8 +33,7 @@ bool WriteAll(int fd, std::string_view bytes) {
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return false;
         }
         written += static_cast<std::size_t>(n);
@@ -49,8 +48,7 @@ fs::path FolderOf(const fs::path& path) {
 // Makes the rename itself durable; a failure here only weakens durability, so it is not an error.
 void SyncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
@@ -66,38 +64,30 @@ std::string TemporaryPrefix(const fs::path& path) {
 constexpr std::size_t kTemporarySuffixLength = 6;
 
 bool IsTemporaryNameOf(const std::string& name, const std::string& prefix) {
-    if (name.size() != prefix.size() + kTemporarySuffixLength || !name.starts_with(prefix))
-        return false;
+    if (name.size() != prefix.size() + kTemporarySuffixLength || !name.starts_with(prefix)) return false;
     return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
                        [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
 const char* KindOf(mode_t mode) {
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a FIFO";
-    if (S_ISCHR(mode))
-        return "a character device";
-    if (S_ISBLK(mode))
-        return "a block device";
-    if (S_ISSOCK(mode))
-        return "a socket";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
     return "a special file";
 }
 
 // Says what `target` is when it is not a regular file; `path` is the name the caller gave.
 std::string NotRegularReason(const fs::path& path, const fs::path& target, mode_t mode) {
-    if (target == path)
-        return fmt::format("it is {0}, not a regular file", KindOf(mode));
+    if (target == path) return fmt::format("it is {0}, not a regular file", KindOf(mode));
     return fmt::format("it leads to \"{0}\", which is {1}, not a regular file", target.string(),
                        KindOf(mode));
 }
 
 // A new file may be made only in a folder that is there.
 Result<void> CheckFolderForNewFile(const fs::path& target) {
-    if (target.filename().empty())
-        return Error{fmt::format("\"{0}\" is not a file name", target.string())};
+    if (target.filename().empty()) return Error{fmt::format("\"{0}\" is not a file name", target.string())};
     const fs::path folder = FolderOf(target);
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0) {
@@ -125,14 +115,11 @@ Result<fs::path> WriteTarget(const fs::path& path) {
             if (error != ENOENT && error != ENOTDIR)
                 return Error{fmt::format("cannot look at \"{0}\": {1}", current.string(), ErrnoText(error)),
                              error};
-            if (Result<void> folder = CheckFolderForNewFile(current); !folder)
-                return folder.Error();
+            if (Result<void> folder = CheckFolderForNewFile(current); !folder) return folder.Error();
             return current;
         }
-        if (S_ISREG(info.st_mode))
-            return current;
-        if (!S_ISLNK(info.st_mode))
-            return Error{NotRegularReason(path, current, info.st_mode)};
+        if (S_ISREG(info.st_mode)) return current;
+        if (!S_ISLNK(info.st_mode)) return Error{NotRegularReason(path, current, info.st_mode)};
         std::error_code error;
         const fs::path destination = fs::read_symlink(current, error);
         if (error)
@@ -146,14 +133,11 @@ Result<fs::path> WriteTarget(const fs::path& path) {
 
 // Renames without ever replacing an existing file; false with errno set otherwise.
 bool RenameNoReplace(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
     // A file system without the flag: a hard link cannot replace either. Should the old name stay,
     // the content is still safe under the new one.
-    if (::link(from.c_str(), to.c_str()) != 0)
-        return false;
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
     ::unlink(from.c_str());
     return true;
 }
@@ -210,18 +194,15 @@ bool ReplaceThroughTemporary(const fs::path& path, const fs::path& target, std::
         ::close(fd);
         return fail("fsync", error);
     }
-    if (::close(fd) != 0)
-        return fail("close", errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
-        return fail("rename", errno);
+    if (::close(fd) != 0) return fail("close", errno);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) return fail("rename", errno);
     SyncFolder(folder);
     return true;
 }
 
 // Why `info` cannot be read as a whole file; nothing when it can.
 std::optional<std::string> ReadProblem(const struct stat& info) {
-    if (!S_ISREG(info.st_mode))
-        return fmt::format("it is {0}, not a regular file", KindOf(info.st_mode));
+    if (!S_ISREG(info.st_mode)) return fmt::format("it is {0}, not a regular file", KindOf(info.st_mode));
     if (static_cast<std::uintmax_t>(info.st_size) > kMaxReadBytes)
         return fmt::format("it holds {0} bytes, more than the {1} bytes a file may have", info.st_size,
                            kMaxReadBytes);
@@ -237,11 +218,9 @@ Result<std::string> ReadAll(int fd, std::size_t expected) {
     for (;;) {
         const std::size_t room = kMaxReadBytes + 1 - content.size();
         const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, room));
-        if (n == 0)
-            return content;
+        if (n == 0) return content;
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return Error{ErrnoText(errno), errno};
         }
         content.append(buffer, static_cast<std::size_t>(n));
@@ -253,10 +232,8 @@ Result<std::string> ReadAll(int fd, std::size_t expected) {
 // The content of an opened file, looked at again now that it is open: the path may have changed.
 Result<std::string> ReadOpened(int fd) {
     struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        return Error{ErrnoText(errno), errno};
-    if (const auto problem = ReadProblem(info))
-        return Error{*problem};
+    if (::fstat(fd, &info) != 0) return Error{ErrnoText(errno), errno};
+    if (const auto problem = ReadProblem(info)) return Error{*problem};
     return ReadAll(fd, static_cast<std::size_t>(info.st_size));
 }
 
@@ -283,8 +260,7 @@ void RemoveAbandonedTemporaryFiles(const fs::path& path) {
     std::error_code error;
     fs::directory_iterator entry(FolderOf(file), error);
     for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
-        if (!IsTemporaryNameOf(entry->path().filename().string(), prefix))
-            continue;
+        if (!IsTemporaryNameOf(entry->path().filename().string(), prefix)) continue;
         std::error_code ignored;
         if (!entry->is_symlink(ignored) && entry->is_regular_file(ignored))
             fs::remove(entry->path(), ignored);
@@ -323,10 +299,8 @@ Result<fs::path> MoveAsideWithoutReplacing(const fs::path& file,
                                            int attempts) {
     for (int attempt = 0; attempt < attempts; ++attempt) {
         const fs::path aside = asideName(attempt);
-        if (RenameNoReplace(file, aside))
-            return aside;
-        if (errno != EEXIST)
-            return Error{ErrnoText(errno), errno};
+        if (RenameNoReplace(file, aside)) return aside;
+        if (errno != EEXIST) return Error{ErrnoText(errno), errno};
     }
     return Error{"no free name", EEXIST};
 }

@@ -19,8 +19,7 @@ const Node& NullNode() {
 template <typename Int> std::optional<Int> WholeNumber(const Node& node) {
     if (node.is_number_unsigned()) {
         const auto value = node.get<std::uint64_t>();
-        if (value > static_cast<std::uint64_t>(std::numeric_limits<Int>::max()))
-            return std::nullopt;
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) return std::nullopt;
         return static_cast<Int>(value);
     }
     if (node.is_number_integer()) {
@@ -32,8 +31,7 @@ template <typename Int> std::optional<Int> WholeNumber(const Node& node) {
     }
     if (node.is_number_float()) {
         const double value = node.get<double>();
-        if (!std::isfinite(value) || std::trunc(value) != value)
-            return std::nullopt;
+        if (!std::isfinite(value) || std::trunc(value) != value) return std::nullopt;
         // The upper bound is exclusive: max() + 1 is a power of two and so exact as a double.
         const double upper = static_cast<double>(std::numeric_limits<Int>::max()) + 1.0;
         if (value < static_cast<double>(std::numeric_limits<Int>::min()) || value >= upper)
@@ -79,21 +77,17 @@ std::size_t Value::Size() const {
 }
 
 Value Value::At(std::size_t index) const {
-    if (index >= Size())
-        return Value();
-    if (IsArray())
-        return Child(&(*_node)[index]);
+    if (index >= Size()) return Value();
+    if (IsArray()) return Child(&(*_node)[index]);
     auto member = _node->begin();
     std::advance(member, static_cast<std::ptrdiff_t>(index));
     return Child(&member.value());
 }
 
 Value Value::Member(std::string_view name) const {
-    if (!IsObject())
-        return Value();
+    if (!IsObject()) return Value();
     const auto member = _node->find(name);
-    if (member == _node->end())
-        return Value();
+    if (member == _node->end()) return Value();
     return Child(&member.value());
 }
 
@@ -102,15 +96,13 @@ bool Value::HasMember(std::string_view name) const {
 }
 
 std::optional<std::vector<Value>> Value::AsArray() const {
-    if (!IsArray())
-        return std::nullopt;
+    if (!IsArray()) return std::nullopt;
     return Children();
 }
 
 std::vector<Value> Value::Children() const {
     std::vector<Value> children;
-    if (!IsArray() && !IsObject())
-        return children;
+    if (!IsArray() && !IsObject()) return children;
     children.reserve(_node->size());
     for (auto it = _node->begin(); it != _node->end(); ++it)
         children.push_back(Child(&it.value()));
@@ -119,8 +111,7 @@ std::vector<Value> Value::Children() const {
 
 std::vector<std::string> Value::MemberNames() const {
     std::vector<std::string> names;
-    if (!IsObject())
-        return names;
+    if (!IsObject()) return names;
     names.reserve(_node->size());
     for (auto it = _node->begin(); it != _node->end(); ++it)
         names.push_back(it.key());
@@ -135,26 +126,22 @@ std::optional<std::int64_t> Value::AsInt64() const {
 }
 
 std::optional<double> Value::AsNumber() const {
-    if (!IsNumber())
-        return std::nullopt;
+    if (!IsNumber()) return std::nullopt;
     return _node->get<double>();
 }
 
 std::optional<std::string> Value::AsString() const {
-    if (!IsString())
-        return std::nullopt;
+    if (!IsString()) return std::nullopt;
     return _node->get<std::string>();
 }
 
 std::optional<bool> Value::AsBool() const {
-    if (!IsBool())
-        return std::nullopt;
+    if (!IsBool()) return std::nullopt;
     return _node->get<bool>();
 }
 
 std::string Value::StringOr(std::string fallback) const {
-    if (!IsString())
-        return fallback;
+    if (!IsString()) return fallback;
     return _node->get<std::string>();
 }
 

@@ -10,8 +10,7 @@ namespace engine {
 namespace {
 
 bool IsUsableAddress(const sockaddr* address) {
-    if (address == nullptr)
-        return false;
+    if (address == nullptr) return false;
     if (address->sa_family == AF_INET) {
         const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);
         const std::uint32_t host = ntohl(v4->sin_addr.s_addr);
@@ -42,15 +41,12 @@ std::string_view ToString(NetworkReachability reachability) {
 
 NetworkReachability ProbeNetworkReachability() {
     ifaddrs* interfaces = nullptr;
-    if (::getifaddrs(&interfaces) != 0)
-        return NetworkReachability::NotReachable;
+    if (::getifaddrs(&interfaces) != 0) return NetworkReachability::NotReachable;
     NetworkReachability result = NetworkReachability::NotReachable;
     for (const ifaddrs* entry = interfaces; entry != nullptr; entry = entry->ifa_next) {
         const unsigned flags = entry->ifa_flags;
-        if ((flags & IFF_LOOPBACK) || !(flags & IFF_UP) || !(flags & IFF_RUNNING))
-            continue;
-        if (!IsUsableAddress(entry->ifa_addr))
-            continue;
+        if ((flags & IFF_LOOPBACK) || !(flags & IFF_UP) || !(flags & IFF_RUNNING)) continue;
+        if (!IsUsableAddress(entry->ifa_addr)) continue;
         const std::string_view name = entry->ifa_name ? entry->ifa_name : "";
         if (!name.starts_with("wwan")) {
             result = NetworkReachability::ReachableViaLocalAreaNetwork;

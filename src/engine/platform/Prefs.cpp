@@ -41,15 +41,13 @@ double FloatForFile(float value) {
     const std::string text = fmt::format("{}", value);
     double parsed = 0.0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (result.ec == std::errc() && static_cast<float>(parsed) == value)
-        return parsed;
+    if (result.ec == std::errc() && static_cast<float>(parsed) == value) return parsed;
     return static_cast<double>(value);
 }
 
 bool SameStored(const std::variant<int, float, std::string>& a,
                 const std::variant<int, float, std::string>& b) {
-    if (a.index() != b.index())
-        return false;
+    if (a.index() != b.index()) return false;
     if (const float* fa = std::get_if<float>(&a)) {
         return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
     }
@@ -57,12 +55,10 @@ bool SameStored(const std::variant<int, float, std::string>& a,
 }
 
 std::optional<int> IntFromJson(const Json& node) {
-    if (!node.is_number_integer())
-        return std::nullopt; // also true for unsigned numbers
+    if (!node.is_number_integer()) return std::nullopt; // also true for unsigned numbers
     if (node.is_number_unsigned()) {
         const auto value = node.get<std::uint64_t>();
-        if (value > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
-            return std::nullopt;
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
         return static_cast<int>(value);
     }
     const auto value = node.get<std::int64_t>();
@@ -72,11 +68,9 @@ std::optional<int> IntFromJson(const Json& node) {
 }
 
 std::optional<float> FloatFromJson(const Json& node) {
-    if (!node.is_number())
-        return std::nullopt;
+    if (!node.is_number()) return std::nullopt;
     const double value = node.get<double>();
-    if (!std::isfinite(value) || std::abs(value) >= kFloatOverflow)
-        return std::nullopt;
+    if (!std::isfinite(value) || std::abs(value) >= kFloatOverflow) return std::nullopt;
     return static_cast<float>(value);
 }
 
@@ -87,22 +81,18 @@ Prefs::Prefs(DataDirectory directory) : _directory(std::move(directory)) {
 }
 
 std::filesystem::path Prefs::FilePath() const {
-    if (_directory.Path().empty())
-        return {};
+    if (_directory.Path().empty()) return {};
     return _directory.Path() / kFileName;
 }
 
 void Prefs::Load() {
     const std::filesystem::path file = FilePath();
-    if (file.empty())
-        return;
+    if (file.empty()) return;
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(file, error)))
-        return;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) return;
 
     const std::optional<std::string> text = ReadFile(file);
-    if (!text)
-        return SetAside(file, "it cannot be read");
+    if (!text) return SetAside(file, "it cannot be read");
 
     Json root;
     try {
@@ -116,8 +106,7 @@ void Prefs::Load() {
         }
         return SetAside(file, message);
     }
-    if (!root.is_object())
-        return SetAside(file, "the top level is not an object");
+    if (!root.is_object()) return SetAside(file, "the top level is not an object");
 
     std::map<std::string, Stored, std::less<>> values;
     for (auto section = root.begin(); section != root.end(); ++section) {
@@ -125,16 +114,13 @@ void Prefs::Load() {
         if (kind != kInts && kind != kFloats && kind != kStrings) {
             return SetAside(file, fmt::format("unknown section \"{}\"", kind));
         }
-        if (!section->is_object())
-            return SetAside(file, fmt::format("\"{}\" is not an object", kind));
+        if (!section->is_object()) return SetAside(file, fmt::format("\"{}\" is not an object", kind));
         for (auto entry = section->begin(); entry != section->end(); ++entry) {
             std::optional<Stored> value;
             if (kind == kInts) {
-                if (auto i = IntFromJson(entry.value()))
-                    value = *i;
+                if (auto i = IntFromJson(entry.value())) value = *i;
             } else if (kind == kFloats) {
-                if (auto f = FloatFromJson(entry.value()))
-                    value = *f;
+                if (auto f = FloatFromJson(entry.value())) value = *f;
             } else if (entry->is_string()) {
                 value = entry->get<std::string>();
             }
@@ -174,30 +160,23 @@ void Prefs::SetAside(const std::filesystem::path& file, std::string_view reason)
 
 int Prefs::GetInt(std::string_view key, int defaultValue) const {
     const auto it = _values.find(key);
-    if (it == _values.end())
-        return defaultValue;
-    if (const int* value = std::get_if<int>(&it->second))
-        return *value;
+    if (it == _values.end()) return defaultValue;
+    if (const int* value = std::get_if<int>(&it->second)) return *value;
     return defaultValue;
 }
 
 float Prefs::GetFloat(std::string_view key, float defaultValue) const {
     const auto it = _values.find(key);
-    if (it == _values.end())
-        return defaultValue;
-    if (const float* value = std::get_if<float>(&it->second))
-        return *value;
-    if (const int* value = std::get_if<int>(&it->second))
-        return static_cast<float>(*value);
+    if (it == _values.end()) return defaultValue;
+    if (const float* value = std::get_if<float>(&it->second)) return *value;
+    if (const int* value = std::get_if<int>(&it->second)) return static_cast<float>(*value);
     return defaultValue;
 }
 
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) const {
     const auto it = _values.find(key);
-    if (it == _values.end())
-        return std::string(defaultValue);
-    if (const std::string* value = std::get_if<std::string>(&it->second))
-        return *value;
+    if (it == _values.end()) return std::string(defaultValue);
+    if (const std::string* value = std::get_if<std::string>(&it->second)) return *value;
     return std::string(defaultValue);
 }
 
@@ -232,8 +211,7 @@ void Prefs::Store(std::string_view key, Stored value) {
     }
     const auto it = _values.find(key);
     if (it != _values.end()) {
-        if (SameStored(it->second, value))
-            return;
+        if (SameStored(it->second, value)) return;
         it->second = std::move(value);
     } else {
         _values.emplace(std::string(key), std::move(value));
@@ -243,15 +221,13 @@ void Prefs::Store(std::string_view key, Stored value) {
 
 void Prefs::DeleteKey(std::string_view key) {
     const auto it = _values.find(key);
-    if (it == _values.end())
-        return;
+    if (it == _values.end()) return;
     _values.erase(it);
     Changed();
 }
 
 void Prefs::DeleteAll() {
-    if (_values.empty())
-        return;
+    if (_values.empty()) return;
     _values.clear();
     Changed();
 }
@@ -262,19 +238,15 @@ void Prefs::Changed() {
 }
 
 bool Prefs::Save() {
-    if (!_dirty)
-        return true;
+    if (!_dirty) return true;
     if (_directory.Path().empty()) {
         _dirty = false; // kept in memory by choice
         return true;
     }
-    if (!_writable)
-        return false;
+    if (!_writable) return false;
     const std::optional<std::filesystem::path> file = _directory.FilePath(kFileName);
-    if (!file)
-        return false;
-    if (!WriteFileAtomically(*file, Serialize()))
-        return false;
+    if (!file) return false;
+    if (!WriteFileAtomically(*file, Serialize())) return false;
     _dirty = false;
     return true;
 }

@@ -83,37 +83,29 @@ std::string Lower(std::string_view text) {
 }
 
 bool IsLetters(std::string_view text) {
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     for (const char c : text) {
-        if (!std::isalpha(static_cast<unsigned char>(c)))
-            return false;
+        if (!std::isalpha(static_cast<unsigned char>(c))) return false;
     }
     return true;
 }
 
 SystemLanguage ChineseFor(std::string_view territory) {
     const std::string region = Lower(territory);
-    if (region == "cn" || region == "sg")
-        return SystemLanguage::ChineseSimplified;
-    if (region == "tw" || region == "hk" || region == "mo")
-        return SystemLanguage::ChineseTraditional;
+    if (region == "cn" || region == "sg") return SystemLanguage::ChineseSimplified;
+    if (region == "tw" || region == "hk" || region == "mo") return SystemLanguage::ChineseTraditional;
     return SystemLanguage::Chinese;
 }
 
 SystemLanguage LanguageForCode(std::string_view code, std::string_view territory) {
-    if (code == "zh")
-        return ChineseFor(territory);
+    if (code == "zh") return ChineseFor(territory);
     for (const Alias& alias : kAliases) {
-        if (alias.code == code)
-            return alias.language;
+        if (alias.code == code) return alias.language;
     }
     for (int i = 0; i < kSystemLanguageCount; ++i) {
         const auto language = static_cast<SystemLanguage>(i);
-        if (language == SystemLanguage::Unknown)
-            continue;
-        if (kLanguages[static_cast<std::size_t>(i)].isoCode == code)
-            return language;
+        if (language == SystemLanguage::Unknown) continue;
+        if (kLanguages[static_cast<std::size_t>(i)].isoCode == code) return language;
     }
     return SystemLanguage::Unknown;
 }
@@ -122,23 +114,20 @@ SystemLanguage LanguageForCode(std::string_view code, std::string_view territory
 
 std::string_view LanguageName(SystemLanguage language) {
     const auto index = static_cast<std::size_t>(language);
-    if (index >= kLanguages.size())
-        return kLanguages.back().name;
+    if (index >= kLanguages.size()) return kLanguages.back().name;
     return kLanguages[index].name;
 }
 
 std::optional<SystemLanguage> LanguageFromName(std::string_view name) {
     for (int i = 0; i < kSystemLanguageCount; ++i) {
-        if (kLanguages[static_cast<std::size_t>(i)].name == name)
-            return static_cast<SystemLanguage>(i);
+        if (kLanguages[static_cast<std::size_t>(i)].name == name) return static_cast<SystemLanguage>(i);
     }
     return std::nullopt;
 }
 
 std::string_view LanguageIsoCode(SystemLanguage language) {
     const auto index = static_cast<std::size_t>(language);
-    if (index >= kLanguages.size())
-        return kLanguages.back().isoCode;
+    if (index >= kLanguages.size()) return kLanguages.back().isoCode;
     return kLanguages[index].isoCode;
 }
 
@@ -146,14 +135,12 @@ LocaleLanguage LanguageFromLocale(std::string_view locale) {
     // language[_territory][.codeset][@modifier]; "en-US" is accepted as well.
     const std::string_view withoutModifier = locale.substr(0, locale.find('@'));
     const std::string_view name = withoutModifier.substr(0, withoutModifier.find('.'));
-    if (name.empty() || name == "C" || name == "POSIX")
-        return {};
+    if (name.empty() || name == "C" || name == "POSIX") return {};
     const std::size_t separator = name.find_first_of("_-");
     const std::string_view codePart = name.substr(0, separator);
     const std::string_view territory =
         separator == std::string_view::npos ? std::string_view() : name.substr(separator + 1);
-    if (!IsLetters(codePart))
-        return {SystemLanguage::Unknown, ""};
+    if (!IsLetters(codePart)) return {SystemLanguage::Unknown, ""};
     const std::string code = Lower(codePart);
     return {LanguageForCode(code, territory), code};
 }
@@ -161,8 +148,7 @@ LocaleLanguage LanguageFromLocale(std::string_view locale) {
 std::string MessagesLocale(const std::function<const char*(const char*)>& getenv) {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = getenv(variable);
-        if (value != nullptr && *value != '\0')
-            return value;
+        if (value != nullptr && *value != '\0') return value;
     }
     return "";
 }

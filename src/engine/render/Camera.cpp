@@ -8,8 +8,7 @@
 namespace engine {
 
 float Camera::Aspect() const {
-    if (_aspect)
-        return *_aspect;
+    if (_aspect) return *_aspect;
     return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight());
 }
 
@@ -64,12 +63,9 @@ Camera* Camera::Main(const Scene& scene) {
     Camera* first = nullptr;
     Camera* flagged = nullptr;
     scene.ForEachComponent<Camera>([&](Camera& camera) {
-        if (!camera.Enabled())
-            return;
-        if (!first)
-            first = &camera;
-        if (!flagged && camera.IsMain())
-            flagged = &camera;
+        if (!camera.Enabled()) return;
+        if (!first) first = &camera;
+        if (!flagged && camera.IsMain()) flagged = &camera;
     });
     return flagged ? flagged : first;
 }
@@ -77,8 +73,7 @@ Camera* Camera::Main(const Scene& scene) {
 std::vector<Camera*> Camera::AllCameras(const Scene& scene) {
     std::vector<Camera*> cameras;
     scene.ForEachComponent<Camera>([&](Camera& camera) {
-        if (camera.Enabled())
-            cameras.push_back(&camera);
+        if (camera.Enabled()) cameras.push_back(&camera);
     });
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });

@@ -31,8 +31,7 @@ public:
 
     // The copy if the backend with this id made it, else nullptr.
     template <typename T> T* Get(std::uint64_t ownerId) const {
-        if (!_resource || _resource->OwnerId() != ownerId)
-            return nullptr;
+        if (!_resource || _resource->OwnerId() != ownerId) return nullptr;
         return static_cast<T*>(_resource.get());
     }
     void Set(std::unique_ptr<GpuResource> resource) const { _resource = std::move(resource); }

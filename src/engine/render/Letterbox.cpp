@@ -26,8 +26,7 @@ void Letterbox::Update(ScreenSize windowSize, ScreenSize drawableSize) {
 }
 
 Vec2 Letterbox::WindowToScreenPoint(Vec2 window) const {
-    if (_viewport.IsEmpty() || _window.width <= 0 || _window.height <= 0)
-        return {};
+    if (_viewport.IsEmpty() || _window.width <= 0 || _window.height <= 0) return {};
     const float pixelsPerUnitX = static_cast<float>(_drawable.width) / static_cast<float>(_window.width);
     const float pixelsPerUnitY = static_cast<float>(_drawable.height) / static_cast<float>(_window.height);
     const float drawableX = window.x * pixelsPerUnitX;
@@ -39,8 +38,7 @@ Vec2 Letterbox::WindowToScreenPoint(Vec2 window) const {
 }
 
 Vec2 Letterbox::ScreenToWindowPoint(Vec2 screen) const {
-    if (_viewport.IsEmpty() || _drawable.width <= 0 || _drawable.height <= 0)
-        return {};
+    if (_viewport.IsEmpty() || _drawable.width <= 0 || _drawable.height <= 0) return {};
     const float drawableX = static_cast<float>(_viewport.x) + screen.x * static_cast<float>(_viewport.width) /
                                                                   static_cast<float>(_design.width);
     const float drawableY = static_cast<float>(_viewport.y) + screen.y *

@@ -6,8 +6,7 @@
 namespace engine {
 
 bool MeshRenderer::FillGeometry(DrawCommand& out) const {
-    if (!_mesh || _mesh->Triangles().empty())
-        return false;
+    if (!_mesh || _mesh->Triangles().empty()) return false;
     out.mesh = _mesh.get();
     return true;
 }

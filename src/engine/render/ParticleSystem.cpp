@@ -43,8 +43,7 @@ void ParticleSystem::SetSprite(std::shared_ptr<Sprite> sprite) {
 }
 
 void ParticleSystem::Play() {
-    if (_playing)
-        return;
+    if (_playing) return;
     _playing = true;
     _cycleTime = 0.0;
     _rateCarry = 0.0;
@@ -53,8 +52,7 @@ void ParticleSystem::Play() {
 
 void ParticleSystem::Stop(ParticleStopBehavior behavior) {
     _playing = false;
-    if (behavior == ParticleStopBehavior::StopEmittingAndClear)
-        Clear();
+    if (behavior == ParticleStopBehavior::StopEmittingAndClear) Clear();
 }
 
 void ParticleSystem::Clear() {
@@ -71,24 +69,20 @@ void ParticleSystem::LateUpdate() {
 }
 
 void ParticleSystem::Simulate(float deltaSeconds) {
-    if (!(deltaSeconds > 0.0f))
-        return;
+    if (!(deltaSeconds > 0.0f)) return;
     Reserve();
     Age(deltaSeconds);
-    if (_playing)
-        EmitDue(deltaSeconds);
+    if (_playing) EmitDue(deltaSeconds);
     _meshDirty = true;
 }
 
 void ParticleSystem::Reserve() {
     const auto most = static_cast<std::size_t>(std::max(settings.maxParticles, 0));
-    if (_particles.capacity() < most)
-        _particles.reserve(most);
+    if (_particles.capacity() < most) _particles.reserve(most);
 }
 
 void ParticleSystem::Age(float dt) {
-    if (_particles.empty())
-        return;
+    if (_particles.empty()) return;
     // Gravity pulls along world axes; in local space that is the world vector seen from the object.
     const Vec3 gravity = _space == ParticleSimulationSpace::World
                              ? settings.gravity
@@ -100,15 +94,13 @@ void ParticleSystem::Age(float dt) {
     for (std::size_t i = 0; i < _particles.size(); ++i) {
         Particle& p = _particles[i];
         p.age += dt;
-        if (p.age >= p.lifetime - static_cast<float>(kTimeEpsilon))
-            continue;
+        if (p.age >= p.lifetime - static_cast<float>(kTimeEpsilon)) continue;
         p.position += p.velocity * dt + drift + fall;
         p.velocity += gain;
         p.rotation += p.angularVelocity * dt;
         Refresh(p);
         // Compacting in order keeps the oldest first, which is also the drawing order.
-        if (kept != i)
-            _particles[kept] = p;
+        if (kept != i) _particles[kept] = p;
         ++kept;
     }
     _particles.resize(kept);
@@ -130,8 +122,7 @@ void ParticleSystem::EmitDue(double dt) {
         }
         _cycleTime = to;
         _cycleStart = false;
-        if (to < duration - kTimeEpsilon)
-            continue;
+        if (to < duration - kTimeEpsilon) continue;
         if (settings.looping) {
             _cycleTime = 0.0;
             _cycleStart = true;
@@ -148,19 +139,16 @@ void ParticleSystem::EmitBursts(double from, double to) {
         const double at = burst.time;
         const bool started = _cycleStart && at <= from + kTimeEpsilon;
         const bool inside = at > from + kTimeEpsilon && at <= to + kTimeEpsilon;
-        if (started || inside)
-            EmitCount(burst.count);
+        if (started || inside) EmitCount(burst.count);
     }
 }
 
 void ParticleSystem::EmitCount(int count) {
     Reserve();
-    if (_particles.empty())
-        _space = settings.simulationSpace;
+    if (_particles.empty()) _space = settings.simulationSpace;
     const int room = std::max(settings.maxParticles, 0) - ParticleCount();
     count = std::min(count, room);
-    if (count <= 0)
-        return;
+    if (count <= 0) return;
     const EmitterFrame frame = CurrentFrame();
     for (int i = 0; i < count; ++i)
         Spawn(frame);
@@ -168,8 +156,7 @@ void ParticleSystem::EmitCount(int count) {
 }
 
 ParticleSystem::EmitterFrame ParticleSystem::CurrentFrame() const {
-    if (_space == ParticleSimulationSpace::Local)
-        return {Mat4::Identity(), Quat::Identity()};
+    if (_space == ParticleSimulationSpace::Local) return {Mat4::Identity(), Quat::Identity()};
     return {transform().LocalToWorldMatrix(), transform().Rotation()};
 }
 
@@ -218,8 +205,7 @@ void ParticleSystem::Refresh(Particle& p) const {
 }
 
 bool ParticleSystem::FillGeometry(DrawCommand& out) const {
-    if (_particles.empty())
-        return false;
+    if (_particles.empty()) return false;
     if (_meshDirty) {
         RebuildMesh();
         _meshDirty = false;
@@ -227,8 +213,7 @@ bool ParticleSystem::FillGeometry(DrawCommand& out) const {
     out.mesh = _mesh.get();
     out.texture = _sprite ? _sprite->Texture().get() : nullptr;
     // World-space particles are already where they are drawn.
-    if (_space == ParticleSimulationSpace::World)
-        out.world = Mat4::Identity();
+    if (_space == ParticleSimulationSpace::World) out.world = Mat4::Identity();
     return true;
 }
 

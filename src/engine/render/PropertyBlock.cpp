@@ -16,8 +16,7 @@ void PropertyBlock::Set(int id, PropertyValue value) {
 
 const PropertyValue* PropertyBlock::Find(int id) const {
     for (const Property& property : _properties) {
-        if (property.id == id)
-            return &property.value;
+        if (property.id == id) return &property.value;
     }
     return nullptr;
 }
@@ -37,41 +36,31 @@ void PropertyBlock::SetTexture(std::string_view name, std::shared_ptr<Texture2D>
 
 float PropertyBlock::GetFloat(int id) const {
     const PropertyValue* value = Find(id);
-    if (!value)
-        return 0.0f;
-    if (const float* f = std::get_if<float>(value))
-        return *f;
+    if (!value) return 0.0f;
+    if (const float* f = std::get_if<float>(value)) return *f;
     return 0.0f;
 }
 
 Vec4 PropertyBlock::GetVector(int id) const {
     const PropertyValue* value = Find(id);
-    if (!value)
-        return {};
-    if (const Vec4* v = std::get_if<Vec4>(value))
-        return *v;
-    if (const Color* c = std::get_if<Color>(value))
-        return {c->r, c->g, c->b, c->a};
+    if (!value) return {};
+    if (const Vec4* v = std::get_if<Vec4>(value)) return *v;
+    if (const Color* c = std::get_if<Color>(value)) return {c->r, c->g, c->b, c->a};
     return {};
 }
 
 Color PropertyBlock::GetColor(int id) const {
     const PropertyValue* value = Find(id);
-    if (!value)
-        return Color::Clear();
-    if (const Color* c = std::get_if<Color>(value))
-        return *c;
-    if (const Vec4* v = std::get_if<Vec4>(value))
-        return {v->x, v->y, v->z, v->w};
+    if (!value) return Color::Clear();
+    if (const Color* c = std::get_if<Color>(value)) return *c;
+    if (const Vec4* v = std::get_if<Vec4>(value)) return {v->x, v->y, v->z, v->w};
     return Color::Clear();
 }
 
 std::shared_ptr<Texture2D> PropertyBlock::GetTexture(int id) const {
     const PropertyValue* value = Find(id);
-    if (!value)
-        return nullptr;
-    if (const auto* t = std::get_if<std::shared_ptr<Texture2D>>(value))
-        return *t;
+    if (!value) return nullptr;
+    if (const auto* t = std::get_if<std::shared_ptr<Texture2D>>(value)) return *t;
     return nullptr;
 }
 

@@ -17,8 +17,7 @@ void SceneRenderer::Render(Scene& scene) {
     const std::vector<Camera*> cameras = Camera::AllCameras(scene);
     if (cameras.empty()) {
         _backend.Clear(Color::Black());
-        if (!_warnedNoCamera)
-            Log::Warning("SceneRenderer", "No camera renders the scene");
+        if (!_warnedNoCamera) Log::Warning("SceneRenderer", "No camera renders the scene");
         _warnedNoCamera = true;
     } else {
         _warnedNoCamera = false;
@@ -34,8 +33,7 @@ void SceneRenderer::CollectCommands(const Scene& scene) {
     _unsorted.clear();
     _keys.clear();
     scene.ForEachComponent<Renderer>([&](const Renderer& renderer) {
-        if (!renderer.Enabled())
-            return;
+        if (!renderer.Enabled()) return;
         DrawCommand& command = _unsorted.emplace_back();
         if (!renderer.BuildDrawCommand(command)) {
             _unsorted.pop_back();
@@ -47,10 +45,8 @@ void SceneRenderer::CollectCommands(const Scene& scene) {
     // Sorting small keys instead of whole commands keeps the sort cheap; creation order breaks ties,
     // so the order is total and a plain sort is enough.
     std::sort(_keys.begin(), _keys.end(), [](const SortKey& a, const SortKey& b) {
-        if (a.layer != b.layer)
-            return a.layer < b.layer;
-        if (a.order != b.order)
-            return a.order < b.order;
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
         return a.creation < b.creation;
     });
     _commands.clear();
@@ -59,20 +55,16 @@ void SceneRenderer::CollectCommands(const Scene& scene) {
 }
 
 void SceneRenderer::DrawCamera(const Camera& camera) {
-    if (camera.ClearFlags() == CameraClearFlags::SolidColor)
-        _backend.Clear(camera.BackgroundColor());
+    if (camera.ClearFlags() == CameraClearFlags::SolidColor) _backend.Clear(camera.BackgroundColor());
     if (camera.CullingMask() == Camera::kEverything) {
-        if (!_commands.empty())
-            _backend.Draw(_commands, camera.ViewProjectionMatrix());
+        if (!_commands.empty()) _backend.Draw(_commands, camera.ViewProjectionMatrix());
         return;
     }
     _cameraCommands.clear();
     for (const DrawCommand& command : _commands) {
-        if (camera.SeesLayer(command.objectLayer))
-            _cameraCommands.push_back(command);
+        if (camera.SeesLayer(command.objectLayer)) _cameraCommands.push_back(command);
     }
-    if (!_cameraCommands.empty())
-        _backend.Draw(_cameraCommands, camera.ViewProjectionMatrix());
+    if (!_cameraCommands.empty()) _backend.Draw(_cameraCommands, camera.ViewProjectionMatrix());
 }
 
 void SceneRenderer::AddOverlay(RenderOverlay& overlay) {

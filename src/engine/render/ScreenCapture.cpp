@@ -1,8 +1,8 @@
 #include "engine/render/ScreenCapture.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/IRenderBackend.h"
 #include "engine/image/Image.h"
+#include "engine/render/IRenderBackend.h"
 
 namespace engine {
 
@@ -17,8 +17,7 @@ std::optional<Image> ScreenCapture::Capture(IRenderBackend& backend) {
 
 bool ScreenCapture::CaptureToPng(IRenderBackend& backend, const std::filesystem::path& path) {
     const auto image = Capture(backend);
-    if (!image)
-        return false;
+    if (!image) return false;
     if (!image->SavePng(path)) {
         Log::Error("ScreenCapture", "Screen capture failed: cannot write {0}", path.string());
         return false;

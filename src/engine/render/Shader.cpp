@@ -30,16 +30,14 @@ int Shader::PropertyToID(std::string_view name) {
     PropertyNames& names = Names();
     std::lock_guard lock(names.mutex);
     const auto [it, added] = names.ids.try_emplace(std::string(name), static_cast<int>(names.names.size()));
-    if (added)
-        names.names.emplace_back(name);
+    if (added) names.names.emplace_back(name);
     return it->second;
 }
 
 std::string Shader::PropertyName(int id) {
     PropertyNames& names = Names();
     std::lock_guard lock(names.mutex);
-    if (id <= 0 || id >= static_cast<int>(names.names.size()))
-        return {};
+    if (id <= 0 || id >= static_cast<int>(names.names.size())) return {};
     return names.names[static_cast<std::size_t>(id)];
 }
 

@@ -13,12 +13,10 @@ namespace {
 
 std::optional<std::string> ReadText(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
+    if (!file) return std::nullopt;
     std::ostringstream text;
     text << file.rdbuf();
-    if (file.bad())
-        return std::nullopt;
+    if (file.bad()) return std::nullopt;
     return text.str();
 }
 
@@ -29,8 +27,7 @@ ShaderLibrary::ShaderLibrary(std::filesystem::path assetsDirectory) : _assets(st
 
 std::shared_ptr<Shader> ShaderLibrary::Get(std::string_view name) {
     const std::string key(name);
-    if (const auto it = _shaders.find(key); it != _shaders.end())
-        return it->second;
+    if (const auto it = _shaders.find(key); it != _shaders.end()) return it->second;
     const std::filesystem::path base = _assets / "shaders" / key;
     const std::filesystem::path vertexPath = base.string() + ".vert";
     const std::filesystem::path fragmentPath = base.string() + ".frag";
@@ -52,10 +49,8 @@ std::shared_ptr<Shader> ShaderLibrary::Get(std::string_view name) {
 std::shared_ptr<Material> ShaderLibrary::CreateMaterial(std::string_view shaderName,
                                                         std::string materialName) {
     auto shader = Get(shaderName);
-    if (!shader)
-        return nullptr;
-    if (materialName.empty())
-        materialName = std::string(shaderName);
+    if (!shader) return nullptr;
+    if (materialName.empty()) materialName = std::string(shaderName);
     return std::make_shared<Material>(std::move(shader), std::move(materialName));
 }
 

@@ -20,23 +20,20 @@ void SortingLayers::Define(std::string name, int order) {
 
 std::optional<int> SortingLayers::Find(std::string_view name) const {
     for (const Entry& entry : _entries) {
-        if (entry.name == name)
-            return entry.order;
+        if (entry.name == name) return entry.order;
     }
     return std::nullopt;
 }
 
 int SortingLayers::OrderOf(std::string_view name) const {
-    if (const auto order = Find(name))
-        return *order;
+    if (const auto order = Find(name)) return *order;
     Log::Warning("SortingLayers", "Unknown sorting layer '{0}' sorts as the default layer", name);
     return 0;
 }
 
 std::string SortingLayers::NameOf(int order) const {
     for (const Entry& entry : _entries) {
-        if (entry.order == order)
-            return entry.name;
+        if (entry.order == order) return entry.name;
     }
     return {};
 }

@@ -52,15 +52,13 @@ Vec2 Sprite::LocalMax() const {
 }
 
 Vec2 Sprite::UvMin() const {
-    if (!_texture)
-        return {};
+    if (!_texture) return {};
     return {_rect.x / static_cast<float>(_texture->Width()),
             _rect.y / static_cast<float>(_texture->Height())};
 }
 
 Vec2 Sprite::UvMax() const {
-    if (!_texture)
-        return {1.0f, 1.0f};
+    if (!_texture) return {1.0f, 1.0f};
     return {(_rect.x + _rect.width) / static_cast<float>(_texture->Width()),
             (_rect.y + _rect.height) / static_cast<float>(_texture->Height())};
 }

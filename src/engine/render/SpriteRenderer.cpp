@@ -6,8 +6,7 @@
 namespace engine {
 
 bool SpriteRenderer::FillGeometry(DrawCommand& out) const {
-    if (!_sprite || !_sprite->Texture())
-        return false;
+    if (!_sprite || !_sprite->Texture()) return false;
     out.sprite = _sprite.get();
     out.texture = _sprite->Texture().get();
     out.color = _color;

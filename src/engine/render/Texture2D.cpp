@@ -15,28 +15,24 @@ Texture2D::Texture2D(int width, int height, std::string name)
 
 std::shared_ptr<Texture2D> Texture2D::FromImage(const Image& image, std::string name) {
     auto texture = std::make_shared<Texture2D>(image.Width(), image.Height(), std::move(name));
-    if (!image.IsEmpty())
-        texture->SetPixels32(image.Pixels());
+    if (!image.IsEmpty()) texture->SetPixels32(image.Pixels());
     return texture;
 }
 
 std::shared_ptr<Texture2D> Texture2D::LoadPng(const std::filesystem::path& path) {
     const auto image = Image::LoadPng(path);
-    if (!image)
-        return nullptr;
+    if (!image) return nullptr;
     return FromImage(*image, path.stem().string());
 }
 
 void Texture2D::SetFilter(FilterMode filter) {
-    if (filter == _filter)
-        return;
+    if (filter == _filter) return;
     _filter = filter;
     ++_samplerVersion;
 }
 
 void Texture2D::SetWrap(WrapMode wrap) {
-    if (wrap == _wrap)
-        return;
+    if (wrap == _wrap) return;
     _wrap = wrap;
     ++_samplerVersion;
 }
@@ -62,15 +58,13 @@ bool Texture2D::SetPixelData(std::span<const std::uint8_t> rgba) {
 }
 
 void Texture2D::SetPixel(int x, int y, Color32 color) {
-    if (x < 0 || y < 0 || x >= _width || y >= _height)
-        return;
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return;
     _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)] =
         color;
 }
 
 Color32 Texture2D::GetPixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= _width || y >= _height)
-        return {0, 0, 0, 0};
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return {0, 0, 0, 0};
     return _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) +
                    static_cast<std::size_t>(x)];
 }

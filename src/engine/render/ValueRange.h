@@ -19,8 +19,7 @@ template <typename T> struct ValueRange {
 
     bool IsConstant() const { return min == max; }
     T Pick(Random& random) const {
-        if (IsConstant())
-            return min;
+        if (IsConstant()) return min;
         return Mix(min, max, random.Value());
     }
 

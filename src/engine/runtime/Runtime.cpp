@@ -12,7 +12,6 @@
 #include "engine/render/null/NullRenderBackend.h"
 
 #include <SDL.h>
-
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -23,7 +22,9 @@ namespace {
 
 std::atomic<bool> gSignalled{false};
 
-extern "C" void OnQuitSignal(int) { gSignalled.store(true); }
+extern "C" void OnQuitSignal(int) {
+    gSignalled.store(true);
+}
 
 double NowSeconds() {
     using namespace std::chrono;
@@ -37,7 +38,8 @@ int EffectiveFrameRate(const Application& app) {
 
 } // namespace
 
-Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)) {}
+Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)) {
+}
 
 Result<std::unique_ptr<Runtime>> Runtime::Create(const RuntimeOptions& options) {
     std::unique_ptr<Runtime> runtime(new Runtime(options));
@@ -100,18 +102,28 @@ Result<void> Runtime::Init() {
     return {};
 }
 
-void Runtime::SampleInput(Scene&) { _input.BeginFrame(); }
+void Runtime::SampleInput(Scene&) {
+    _input.BeginFrame();
+}
 
-void Runtime::Render(Scene& scene) { _renderer->Render(scene); }
+void Runtime::Render(Scene& scene) {
+    _renderer->Render(scene);
+}
 
 void Runtime::PumpEvents() {
     if (!_window) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-        case SDL_QUIT: _quitRequested = true; break;
-        case SDL_APP_WILLENTERBACKGROUND: SetInBackground(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: SetInBackground(false); break;
+        case SDL_QUIT:
+            _quitRequested = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            SetInBackground(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetInBackground(false);
+            break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -122,14 +134,22 @@ void Runtime::PumpEvents() {
                 break;
             }
             case SDL_WINDOWEVENT_FOCUS_LOST:
-            case SDL_WINDOWEVENT_MINIMIZED: SetInBackground(true); break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                SetInBackground(true);
+                break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
-            case SDL_WINDOWEVENT_RESTORED: SetInBackground(false); break;
-            case SDL_WINDOWEVENT_CLOSE: _quitRequested = true; break;
-            default: break;
+            case SDL_WINDOWEVENT_RESTORED:
+                SetInBackground(false);
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                _quitRequested = true;
+                break;
+            default:
+                break;
             }
             break;
-        default: break;
+        default:
+            break;
         }
         if (auto translated = _translator->Translate(event)) _input.Enqueue(*translated);
     }

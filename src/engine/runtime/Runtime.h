@@ -42,8 +42,8 @@ class Window;
 
 struct RuntimeOptions {
     bool headless = false;
-    std::optional<std::int64_t> frames;                 // stop after this many frames
-    std::optional<std::filesystem::path> screenshot;    // PNG of the last frame
+    std::optional<std::int64_t> frames;              // stop after this many frames
+    std::optional<std::filesystem::path> screenshot; // PNG of the last frame
     std::filesystem::path assetsDirectory;
     std::string title = "Decant";
 };

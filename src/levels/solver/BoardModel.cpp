@@ -27,8 +27,7 @@ std::uint64_t Mix(std::uint64_t x) {
 } // namespace
 
 engine::Result<BoardModel> BoardModel::ForPuzzle(const Puzzle& puzzle) {
-    if (puzzle.capacity <= 0)
-        return engine::Error{"capacity must be positive"};
+    if (puzzle.capacity <= 0) return engine::Error{"capacity must be positive"};
     if (puzzle.bottles.size() > static_cast<std::size_t>(kMaxBottles))
         return engine::Error{"more than " + std::to_string(kMaxBottles) + " bottles"};
     BoardModel model;
@@ -136,8 +135,7 @@ void BoardModel::LegalMoves(const std::uint8_t* state, std::vector<Move>& moves)
         topColor[b] = 0;
         if (length == 0) {
             empties |= 1ull << (b & 63);
-            if (_threshold < _capacity)
-                targets |= 1ull << (b & 63);
+            if (_threshold < _capacity) targets |= 1ull << (b & 63);
             continue;
         }
         const int color = bottle[length - 1] & kColorMask;
@@ -148,10 +146,8 @@ void BoardModel::LegalMoves(const std::uint8_t* state, std::vector<Move>& moves)
         const bool completed = oneColor && length >= _capacity;
         topColor[b] = color;
         tops[color] |= 1ull << (b & 63);
-        if (!completed && length > _threshold)
-            sources |= 1ull << (b & 63);
-        if (!completed && _capacity - length > _threshold)
-            targets |= 1ull << (b & 63);
+        if (!completed && length > _threshold) sources |= 1ull << (b & 63);
+        if (!completed && _capacity - length > _threshold) targets |= 1ull << (b & 63);
     }
     if (_bottles <= 64) {
         for (std::uint64_t from = sources; from != 0; from &= from - 1) {
@@ -166,8 +162,7 @@ void BoardModel::LegalMoves(const std::uint8_t* state, std::vector<Move>& moves)
     for (int from = 0; from < _bottles; ++from) {
         const std::uint8_t* source = state + static_cast<std::size_t>(from) * _slots;
         const int sourceLength = Length(source);
-        if (sourceLength <= _threshold || IsCompleted(source, sourceLength))
-            continue;
+        if (sourceLength <= _threshold || IsCompleted(source, sourceLength)) continue;
         for (int to = 0; to < _bottles; ++to) {
             const std::uint8_t* target = state + static_cast<std::size_t>(to) * _slots;
             const int targetLength = Length(target);
@@ -180,11 +175,9 @@ void BoardModel::LegalMoves(const std::uint8_t* state, std::vector<Move>& moves)
 }
 
 bool BoardModel::IsCompleted(const std::uint8_t* bottle, int length) const {
-    if (length == 0 || length < _capacity)
-        return false;
+    if (length == 0 || length < _capacity) return false;
     for (int i = 1; i < length; ++i) {
-        if ((bottle[i] & kColorMask) != (bottle[0] & kColorMask))
-            return false;
+        if ((bottle[i] & kColorMask) != (bottle[0] & kColorMask)) return false;
     }
     return true;
 }
@@ -214,11 +207,9 @@ bool BoardModel::IsSolved(const std::uint8_t* state) const {
         const std::uint8_t* bottle = state + static_cast<std::size_t>(b) * _slots;
         const int length = Length(bottle);
         for (int i = 1; i < length; ++i) {
-            if ((bottle[i] & kColorMask) != (bottle[0] & kColorMask))
-                return false;
+            if ((bottle[i] & kColorMask) != (bottle[0] & kColorMask)) return false;
         }
-        if (length > _threshold && _capacity - length > _threshold)
-            return false;
+        if (length > _threshold && _capacity - length > _threshold) return false;
     }
     return true;
 }
@@ -332,8 +323,7 @@ void BoardModel::CanonicalizeWith(const std::uint8_t* state, std::uint8_t* out,
             const std::uint8_t* bottle = at(byHash[k]);
             for (int i = 0; i < slots && bottle[i] != 0; ++i) {
                 int& first = firstSeen[bottle[i] & kColorMask];
-                if (first < 0)
-                    first = seen++;
+                if (first < 0) first = seen++;
             }
         }
         for (int c = 1; c <= colorCount; ++c) {
@@ -406,8 +396,7 @@ void BoardModel::CanonicalizeWith(const std::uint8_t* state, std::uint8_t* out,
             std::memcpy(out + static_cast<std::size_t>(rank) * size, bottle, size);
         }
     }
-    if (order != nullptr)
-        order->assign(bottleRank, bottleRank + bottles);
+    if (order != nullptr) order->assign(bottleRank, bottleRank + bottles);
 }
 
 } // namespace decant::solver

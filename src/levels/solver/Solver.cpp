@@ -44,10 +44,8 @@ bool IsLegal(const Puzzle& puzzle, Move move) {
     const auto& source = puzzle.bottles[static_cast<std::size_t>(move.from)];
     const auto& target = puzzle.bottles[static_cast<std::size_t>(move.to)];
     // The source must be liftable and the target tappable; then the transfer test.
-    if (source.empty() || IsEmpty(source) || Completed(source, puzzle.capacity))
-        return false;
-    if (Completed(target, puzzle.capacity) || IsFull(target, puzzle.capacity))
-        return false;
+    if (source.empty() || IsEmpty(source) || Completed(source, puzzle.capacity)) return false;
+    if (Completed(target, puzzle.capacity) || IsFull(target, puzzle.capacity)) return false;
     return target.empty() || target.back().color == source.back().color;
 }
 
@@ -195,12 +193,10 @@ Result Solve(const Puzzle& puzzle, const Options& options) {
                         }
                     }
                 }
-                if (keepEdges)
-                    edges.push_back(id);
+                if (keepEdges) edges.push_back(id);
             }
         }
-        if (keepEdges)
-            offsets.push_back(static_cast<std::uint32_t>(edges.size()));
+        if (keepEdges) offsets.push_back(static_cast<std::uint32_t>(edges.size()));
     }
 
     Measures& measures = result.measures;
@@ -212,8 +208,7 @@ Result Solve(const Puzzle& puzzle, const Options& options) {
         result.verdict = Verdict::Solvable;
         result.solution = Replay(model, states, origins, goal, startOrder);
         measures.solutionLength = static_cast<int>(result.solution.size());
-        if (measures.complete)
-            measures.deadEndShare = DeadEndShare(origins, offsets, edges);
+        if (measures.complete) measures.deadEndShare = DeadEndShare(origins, offsets, edges);
     } else if (measures.complete) {
         result.verdict = Verdict::Unsolvable;
         measures.deadEndShare = 1.0;
@@ -226,24 +221,21 @@ std::vector<Move> LegalMoves(const Puzzle& puzzle) {
     const int count = static_cast<int>(puzzle.bottles.size());
     for (int from = 0; from < count; ++from) {
         for (int to = 0; to < count; ++to) {
-            if (IsLegal(puzzle, {from, to}))
-                moves.push_back({from, to});
+            if (IsLegal(puzzle, {from, to})) moves.push_back({from, to});
         }
     }
     return moves;
 }
 
 bool ApplyMove(Puzzle& puzzle, Move move) {
-    if (!IsLegal(puzzle, move))
-        return false;
+    if (!IsLegal(puzzle, move)) return false;
     auto& source = puzzle.bottles[static_cast<std::size_t>(move.from)];
     auto& target = puzzle.bottles[static_cast<std::size_t>(move.to)];
     Layer& top = source.back();
     const int color = top.color;
     const int amount = std::min(puzzle.capacity - Liquid(target), top.weight);
     top.weight -= amount;
-    if (top.weight <= 0)
-        source.pop_back();
+    if (top.weight <= 0) source.pop_back();
     if (!target.empty() && target.back().color == color)
         target.back().weight += amount;
     else

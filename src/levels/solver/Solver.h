@@ -20,7 +20,6 @@
 // - Move indices are bottle indices of the puzzle as given.
 // - Solve() keeps nothing between calls; calls on different threads do not share state.
 
-
 #include <cstddef>
 #include <vector>
 

@@ -49,14 +49,12 @@ std::pair<std::uint32_t, bool> StateSet::Insert(const std::uint8_t* state) {
             _bytes.insert(_bytes.end(), state, state + _stateSize);
             ++_count;
             // Half full at most, so that probe runs stay short.
-            if (_count * 2 > _slots.size())
-                Grow();
+            if (_count * 2 > _slots.size()) Grow();
             return {index, true};
         }
         if ((entry & 0xffffffff00000000ull) == tag) {
             const auto index = static_cast<std::uint32_t>((entry & 0xffffffffull) - 1);
-            if (std::memcmp(At(index), state, _stateSize) == 0)
-                return {index, false};
+            if (std::memcmp(At(index), state, _stateSize) == 0) return {index, false};
         }
     }
 }
@@ -67,12 +65,10 @@ std::optional<std::uint32_t> StateSet::Find(const std::uint8_t* state) const {
     const std::size_t mask = _slots.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const std::uint64_t entry = _slots[slot];
-        if (entry == 0)
-            return std::nullopt;
+        if (entry == 0) return std::nullopt;
         if ((entry & 0xffffffff00000000ull) == tag) {
             const auto index = static_cast<std::uint32_t>((entry & 0xffffffffull) - 1);
-            if (std::memcmp(At(index), state, _stateSize) == 0)
-                return index;
+            if (std::memcmp(At(index), state, _stateSize) == 0) return index;
         }
     }
 }
@@ -81,8 +77,7 @@ void StateSet::Grow() {
     std::vector<std::uint64_t> slots(_slots.size() * 2, 0);
     const std::size_t mask = slots.size() - 1;
     for (const std::uint64_t entry : _slots) {
-        if (entry == 0)
-            continue;
+        if (entry == 0) continue;
         const auto index = static_cast<std::uint32_t>((entry & 0xffffffffull) - 1);
         std::size_t slot = Hash(At(index), _stateSize) & mask;
         while (slots[slot] != 0)

@@ -32,8 +32,7 @@ int main(int argc, char** argv) {
         storage.SetData("Padding", decant::DataValue(std::in_place_type<std::string>,
                                                      decant::test::SaveLoopPadding(counter)));
         storage.SaveData(false);
-        if (storage.DataChanged())
-            return 3;
+        if (storage.DataChanged()) return 3;
         std::printf("%lld\n", static_cast<long long>(counter));
         std::fflush(stdout);
     }

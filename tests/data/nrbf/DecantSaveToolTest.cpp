@@ -2,8 +2,8 @@
 // codes, and a write that never leaves half a file.
 
 #include "Fixtures.h"
-#include "support/ProgramRun.h"
 #include "StreamBuilder.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +30,7 @@ std::vector<std::uint8_t> ValueOfDoubles() {
 
 TEST(DecantSaveTool, DumpPrintsTheCanonicalJson) {
     const auto dir = NrbfFixtureDir();
-    if (!dir)
-        GTEST_SKIP() << "the shared fixtures are not here";
+    if (!dir) GTEST_SKIP() << "the shared fixtures are not here";
     for (const std::string name : {"realistic_save", "double_extremes", "strings", "null_dict"}) {
         SCOPED_TRACE(name);
         const ProgramResult dump = Tool({"dump", (*dir / (name + ".bin")).string()});
@@ -82,8 +81,7 @@ TEST(DecantSaveTool, ExitCodesSayWhatKindOfFileItIs) {
 
 TEST(DecantSaveTool, WriteMakesTheSaveAndReplacesTheOldOneWhole) {
     const auto dir = NrbfFixtureDir();
-    if (!dir)
-        GTEST_SKIP() << "the shared fixtures are not here";
+    if (!dir) GTEST_SKIP() << "the shared fixtures are not here";
     TempDir temp;
     const std::string out = (temp / "save.bin").string();
     WriteBytes(out, std::vector<std::uint8_t>(100000, 0xAB)); // an old, longer file

@@ -10,19 +10,16 @@ namespace decant::test {
 std::optional<std::filesystem::path> NrbfFixtureDir() {
     const std::filesystem::path dir = std::filesystem::path(DECANT_SHARED_DIR) / "nrbf" / "fixtures";
     std::error_code error;
-    if (!std::filesystem::is_directory(dir, error))
-        return std::nullopt;
+    if (!std::filesystem::is_directory(dir, error)) return std::nullopt;
     return dir;
 }
 
 std::vector<std::string> NrbfFixtureNames() {
     std::vector<std::string> names;
     const auto dir = NrbfFixtureDir();
-    if (!dir)
-        return names;
+    if (!dir) return names;
     for (const auto& entry : std::filesystem::directory_iterator(*dir))
-        if (entry.path().extension() == ".bin")
-            names.push_back(entry.path().stem().string());
+        if (entry.path().extension() == ".bin") names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end());
     return names;
 }

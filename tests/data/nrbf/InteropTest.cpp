@@ -3,10 +3,10 @@
 
 #include "Fixtures.h"
 #include "Oracle.h"
-#include "support/ProgramRun.h"
 #include "data/nrbf/DecimalText.h"
 #include "data/nrbf/SaveCodec.h"
 #include "data/nrbf/SaveJson.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 #include <bit>
@@ -96,8 +96,7 @@ private:
     int Below(int n) { return static_cast<int>(_random() % static_cast<std::uint32_t>(n)); }
 
     std::string Key(int i) {
-        if (i == 7)
-            return "";
+        if (i == 7) return "";
         return (Below(10) == 0 ? Text() : std::string()) + "k" + std::to_string(i);
     }
 
@@ -170,8 +169,7 @@ private:
             std::to_string(Bits() % 100000000000000u) + std::to_string(Bits() % 10000000000000u);
         digits.resize(1 + static_cast<std::size_t>(Below(static_cast<int>(digits.size()))));
         const int scale = Below(static_cast<int>(digits.size()) + 1);
-        if (scale > 0)
-            digits.insert(digits.size() - static_cast<std::size_t>(scale), ".");
+        if (scale > 0) digits.insert(digits.size() - static_cast<std::size_t>(scale), ".");
         return (Below(2) ? "-" : "") + *CanonicalDecimal(digits, DecimalStyle::Json);
     }
 

@@ -33,5 +33,4 @@ private:
 #define DECANT_GET_ORACLE_OR_SKIP(oracle)                                                                    \
     std::string oracle##Why;                                                                                 \
     const ::decant::test::Oracle* oracle = ::decant::test::Oracle::Get(oracle##Why);                         \
-    if (oracle == nullptr)                                                                                   \
-    GTEST_SKIP() << oracle##Why
+    if (oracle == nullptr) GTEST_SKIP() << oracle##Why

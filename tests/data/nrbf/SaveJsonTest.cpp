@@ -46,8 +46,7 @@ TEST(SaveJson, PrintsEveryFixtureAsTheReferenceReader) {
     SKIP_WITHOUT_FIXTURES();
     const auto dir = *test::NrbfFixtureDir();
     for (const std::string& name : test::NrbfFixtureNames()) {
-        if (test::IsUnreadableFixture(name))
-            continue;
+        if (test::IsUnreadableFixture(name)) continue;
         SCOPED_TRACE(name);
         const auto read = ReadSave(test::ReadBytes(dir / (name + ".bin")));
         ASSERT_TRUE(read) << read.Error().message;
@@ -62,8 +61,7 @@ TEST(SaveJson, EveryFixtureParsesToItsBytes) {
     SKIP_WITHOUT_FIXTURES();
     const auto dir = *test::NrbfFixtureDir();
     for (const std::string& name : test::NrbfFixtureNames()) {
-        if (test::IsUnreadableFixture(name))
-            continue;
+        if (test::IsUnreadableFixture(name)) continue;
         SCOPED_TRACE(name);
         const std::string json = test::ReadText(dir / (name + ".json"));
         const SaveContent content = Parsed(json);
@@ -219,8 +217,7 @@ template <typename T> constexpr bool kIsShared<std::shared_ptr<T>> = true;
 
 // Equal values: floats by their bits (NaN payloads too), lists and arrays by what they hold.
 bool SameValue(const DataValue& a, const DataValue& b) {
-    if (a.index() != b.index())
-        return false;
+    if (a.index() != b.index()) return false;
     return std::visit(
         [&b](const auto& left) {
             using T = std::decay_t<decltype(left)>;

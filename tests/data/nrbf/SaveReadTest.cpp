@@ -17,15 +17,13 @@ using PT = StreamBuilder::PrimitiveType;
 using RT = StreamBuilder::RecordType;
 
 std::optional<ReadErrorKind> ErrorKind(const engine::Result<SaveContent>& result) {
-    if (!result)
-        return static_cast<ReadErrorKind>(result.Error().code);
+    if (!result) return static_cast<ReadErrorKind>(result.Error().code);
     return std::nullopt;
 }
 
 const DataValue* Find(const SaveContent& content, std::string_view key) {
     for (const auto& [name, value] : content.entries)
-        if (name == key)
-            return &value;
+        if (name == key) return &value;
     return nullptr;
 }
 
@@ -130,8 +128,7 @@ TEST(SaveRead, FixturesOfEveryShape) {
 TEST(SaveRead, UnreadableFixturesAreUnreadable) {
     SKIP_WITHOUT_FIXTURES();
     for (const std::string& name : test::NrbfFixtureNames()) {
-        if (!test::IsUnreadableFixture(name))
-            continue;
+        if (!test::IsUnreadableFixture(name)) continue;
         SCOPED_TRACE(name);
         EXPECT_EQ(ErrorKind(ReadSave(test::ReadBytes(*test::NrbfFixtureDir() / (name + ".bin")))),
                   ReadErrorKind::Unreadable);
@@ -173,8 +170,7 @@ std::vector<std::uint8_t> ForeignSave(bool withTail = true) {
         .I64(600);
     s.ClassWithId(53, 52).I64(1).I64(2); // past _size: read, then left out
     s.End();
-    if (withTail)
-        s.Raw({0x00, 0x13, 0x37, 0xff});
+    if (withTail) s.Raw({0x00, 0x13, 0x37, 0xff});
     return s.bytes;
 }
 
@@ -216,8 +212,7 @@ std::vector<std::uint8_t> SaveWithValue(const std::function<void(StreamBuilder&)
     StreamBuilder s;
     s.BeginSave(1).Pair(0).String(10, "key");
     value(s);
-    if (objects)
-        objects(s);
+    if (objects) objects(s);
     s.End();
     return s.bytes;
 }
@@ -559,8 +554,7 @@ TEST(SaveRead, RandomBytesAreUnreadable) {
 TEST(SaveRead, DamagedSavesNeverCrash) {
     // Flipped bytes anywhere in a real save: any outcome but a crash, a hang or a leak.
     std::vector<std::uint8_t> original = ForeignSave();
-    if (test::NrbfFixtureDir())
-        original = test::ReadBytes(*test::NrbfFixtureDir() / "realistic_save.bin");
+    if (test::NrbfFixtureDir()) original = test::ReadBytes(*test::NrbfFixtureDir() / "realistic_save.bin");
     std::mt19937 random(7);
     int readable = 0;
     for (int round = 0; round < 3000; ++round) {

@@ -48,11 +48,9 @@ void ExpectSameContent(const SaveContent& actual, const SaveContent& expected) {
 
 TEST(SaveWrite, FixturesComeOutByteForByte) {
     const auto dir = test::NrbfFixtureDir();
-    if (!dir)
-        GTEST_SKIP() << "the shared fixtures (" DECANT_SHARED_DIR "/nrbf/fixtures) are not here";
+    if (!dir) GTEST_SKIP() << "the shared fixtures (" DECANT_SHARED_DIR "/nrbf/fixtures) are not here";
     for (const std::string& name : test::NrbfFixtureNames()) {
-        if (test::IsUnreadableFixture(name))
-            continue;
+        if (test::IsUnreadableFixture(name)) continue;
         SCOPED_TRACE(name);
         const std::vector<std::uint8_t> original = test::ReadBytes(*dir / (name + ".bin"));
         const std::vector<std::uint8_t> written = WriteSave(ReadBack(original));

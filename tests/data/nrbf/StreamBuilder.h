@@ -85,8 +85,7 @@ public:
             U8(static_cast<std::uint8_t>(member.type));
         for (const Member& member : members)
             TypeInfo(member.type, member.primitive, member.className, member.libraryId);
-        if (libraryId != 0)
-            I32(libraryId);
+        if (libraryId != 0) I32(libraryId);
         return *this;
     }
     // ClassWithMembers / SystemClassWithMembers: names only.
@@ -96,8 +95,7 @@ public:
         I32(id).Text(name).I32(static_cast<std::int32_t>(members.size()));
         for (const std::string& member : members)
             Text(member);
-        if (libraryId != 0)
-            I32(libraryId);
+        if (libraryId != 0) I32(libraryId);
         return *this;
     }
     StreamBuilder& ClassWithId(std::int32_t id, std::int32_t metadataId) {

@@ -56,8 +56,7 @@ TEST(ComponentFrames, ComponentMadeDuringAFrameStartsInTheNextFrame) {
         auto& maker = s.CreateGameObject("maker").AddComponent<Probe>(lines, "maker");
         auto& doomed = s.CreateGameObject("doomed");
         auto make = [&] {
-            if (!firstFrame.empty())
-                return;
+            if (!firstFrame.empty()) return;
             firstFrame["made"] = s.time().frameCount;
             auto& late = s.CreateGameObject("late").AddComponent<Probe>(lines, "late");
             for (const char* hook : {"Start", "Update", "LateUpdate"}) {
@@ -69,8 +68,7 @@ TEST(ComponentFrames, ComponentMadeDuringAFrameStartsInTheNextFrame) {
         if (std::string(phase) == "OnDestroy") {
             doomed.AddComponent<Probe>(lines, "doomed").actions["OnDestroy"] = make;
             maker.actions["Update"] = [&s, target = engine::Handle<engine::GameObject>(doomed)] {
-                if (auto* d = target.Get())
-                    s.Destroy(*d); // frame 1 only: freed at its end
+                if (auto* d = target.Get()) s.Destroy(*d); // frame 1 only: freed at its end
             };
         } else {
             maker.actions[phase] = make;

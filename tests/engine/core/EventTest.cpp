@@ -26,8 +26,7 @@ struct Subscribers {
     explicit Subscribers(std::function<void(Subscribers&)> act) : action(std::move(act)) {
         a = event.Subscribe(ownerA, [this](int v) {
             calls.push_back("a" + std::to_string(v));
-            if (raises++ == 0 && action)
-                action(*this);
+            if (raises++ == 0 && action) action(*this);
         });
         b = event.Subscribe([this](int v) { calls.push_back("b" + std::to_string(v)); });
         c = event.Subscribe(ownerC, [this](int v) { calls.push_back("c" + std::to_string(v)); });

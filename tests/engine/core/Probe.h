@@ -41,8 +41,7 @@ protected:
 private:
     void Note(const std::string& hook) {
         _log->push_back(_tag + "." + hook);
-        if (auto it = actions.find(hook); it != actions.end() && it->second)
-            it->second();
+        if (auto it = actions.find(hook); it != actions.end() && it->second) it->second();
     }
 
     Lines* _log;

@@ -34,8 +34,7 @@ class AtFrameEnd {
 public:
     explicit AtFrameEnd(std::function<void()> action) : _action(std::move(action)) {}
     ~AtFrameEnd() {
-        if (_action)
-            _action();
+        if (_action) _action();
     }
     AtFrameEnd(const AtFrameEnd&) = delete;
     AtFrameEnd& operator=(const AtFrameEnd&) = delete;
@@ -55,8 +54,7 @@ public:
     engine::Routine Ticks(std::string name, int count) {
         FrameGuard guard(_frames);
         for (int i = 0; i < count; ++i) {
-            if (i > 0)
-                co_await engine::NextFrame{};
+            if (i > 0) co_await engine::NextFrame{};
             Note(name + std::to_string(i));
         }
     }
@@ -97,8 +95,7 @@ public:
     engine::Routine Level(int depth) {
         FrameGuard guard(_frames);
         Note("enter" + std::to_string(depth));
-        if (depth > 0)
-            co_await Level(depth - 1);
+        if (depth > 0) co_await Level(depth - 1);
         co_await engine::NextFrame{};
         Note("leave" + std::to_string(depth));
     }
@@ -232,21 +229,16 @@ TEST(RoutineWaits, ZeroAndNegativeWaitsYieldExactlyOneFrame) {
             int count = 0;
             bool started = false;
             auto start = [&] {
-                if (started)
-                    return;
+                if (started) return;
                 started = true;
                 host.StartRoutine(loop(host, &count));
             };
             // Every way starts the loop in frame 1.
-            if (from == From::Update)
-                probe.actions["Update"] = start;
-            if (from == From::RoutinePhase)
-                host.StartRoutine(host.Then(engine::NextFrame{}, start));
-            if (from == From::EndOfFramePhase)
-                host.StartRoutine(host.Then(engine::EndOfFrame{}, start));
+            if (from == From::Update) probe.actions["Update"] = start;
+            if (from == From::RoutinePhase) host.StartRoutine(host.Then(engine::NextFrame{}, start));
+            if (from == From::EndOfFramePhase) host.StartRoutine(host.Then(engine::EndOfFrame{}, start));
             scene.Step(kDt);
-            if (from == From::BetweenFrames)
-                start();
+            if (from == From::BetweenFrames) start();
             EXPECT_EQ(count, 1);
             for (int frame = 2; frame <= 5; ++frame) {
                 scene.Step(kDt);

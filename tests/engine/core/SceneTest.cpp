@@ -167,8 +167,7 @@ public:
 
 protected:
     void OnDisable() override {
-        if (other)
-            other->StartRoutine(other->Forever(steps));
+        if (other) other->StartRoutine(other->Forever(steps));
     }
 };
 

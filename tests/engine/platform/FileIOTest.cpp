@@ -61,16 +61,14 @@ Tree Snapshot(const fs::path& root) {
 std::vector<std::string> ErrorLines(const engine::CapturingLogSink& log) {
     std::vector<std::string> lines;
     for (const auto& line : log.Lines()) {
-        if (line.level == engine::LogLevel::Error)
-            lines.push_back(line.message);
+        if (line.level == engine::LogLevel::Error) lines.push_back(line.message);
     }
     return lines;
 }
 
 bool HasErrorContaining(const engine::CapturingLogSink& log, const std::string& a, const std::string& b) {
     for (const std::string& line : ErrorLines(log)) {
-        if (line.find(a) != std::string::npos && line.find(b) != std::string::npos)
-            return true;
+        if (line.find(a) != std::string::npos && line.find(b) != std::string::npos) return true;
     }
     return false;
 }
@@ -99,7 +97,8 @@ TEST(FileIO, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode) {
         ASSERT_TRUE(engine::WriteFileAtomically(dir / "kept.txt", "before"));
         ASSERT_EQ(::chmod((dir / "kept.txt").c_str(), mode), 0);
         ASSERT_TRUE(engine::WriteFileAtomically(dir / "kept.txt", "after"));
-        EXPECT_EQ(std::filesystem::status(dir / "kept.txt").permissions(), static_cast<std::filesystem::perms>(mode));
+        EXPECT_EQ(std::filesystem::status(dir / "kept.txt").permissions(),
+                  static_cast<std::filesystem::perms>(mode));
     }
 }
 
@@ -192,13 +191,11 @@ TEST(FileIO, WritesOnlyToARegularFileOrANewName) {
         TempDir dir;
         const fs::path path = c.plant(dir.Path());
         Tree expected = Snapshot(dir.Path());
-        if (c.receiver != nullptr)
-            expected[c.receiver] = "file: " + bytes;
+        if (c.receiver != nullptr) expected[c.receiver] = "file: " + bytes;
         engine::CapturingLogSink log;
 
         std::optional<FileSizeLimit> limit;
-        if (c.sizeLimit != RLIM_INFINITY)
-            limit.emplace(c.sizeLimit);
+        if (c.sizeLimit != RLIM_INFINITY) limit.emplace(c.sizeLimit);
         const bool written = engine::WriteFileAtomically(path, bytes);
         limit.reset();
 
@@ -325,13 +322,11 @@ TEST(FileIO, MoveAsideNeverReplacesAnExistingName) {
         c.plant(dir.Path());
         const auto asideName = [&](int attempt) {
             const fs::path aside = dir / ("aside-" + std::to_string(attempt));
-            if (c.takenWhileChosen && attempt == 0)
-                WriteRaw(aside, "appeared");
+            if (c.takenWhileChosen && attempt == 0) WriteRaw(aside, "appeared");
             return aside;
         };
         Tree expected = Snapshot(dir.Path());
-        if (c.takenWhileChosen)
-            expected["aside-0"] = "file: appeared";
+        if (c.takenWhileChosen) expected["aside-0"] = "file: appeared";
         if (c.chosen) {
             expected.erase("damaged");
             expected[*c.chosen] = "file: damaged bytes";
@@ -356,9 +351,10 @@ TEST(FileIO, RemovesOnlyTheTemporaryFilesOfThatTarget) {
         bool removed;
     };
     const std::vector<Case> files = {
-        {".save.tmp-a1B2c3", true},  {".save.tmp-a1b2c", false},   {".save.tmp-a1b2c3d", false},
-        {".save.tmp-a1b2.3", false}, {".other.tmp-a1b2c3", false}, {".save.json.tmp-a1b2c3", false},
-        {"save.tmp-a1b2c3", false},  {"save", false},
+        {".save.tmp-a1B2c3", true},   {".save.tmp-a1b2c", false},
+        {".save.tmp-a1b2c3d", false}, {".save.tmp-a1b2.3", false},
+        {".other.tmp-a1b2c3", false}, {".save.json.tmp-a1b2c3", false},
+        {"save.tmp-a1b2c3", false},   {"save", false},
     };
     TempDir dir;
     for (const Case& c : files)
@@ -368,8 +364,7 @@ TEST(FileIO, RemovesOnlyTheTemporaryFilesOfThatTarget) {
     fs::create_symlink("kept", dir / ".save.tmp-linked");
     Tree expected = Snapshot(dir.Path());
     for (const Case& c : files) {
-        if (c.removed)
-            expected.erase(c.name);
+        if (c.removed) expected.erase(c.name);
     }
 
     engine::RemoveAbandonedTemporaryFiles(dir / "save");

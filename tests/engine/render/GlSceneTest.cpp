@@ -49,8 +49,7 @@ const std::string& GlWindowError() {
 
 void GlSceneTest::SetUp() {
     window = SharedGlWindow();
-    if (!window)
-        GTEST_FAIL() << GlWindowError();
+    if (!window) GTEST_FAIL() << GlWindowError();
     window->SetSize(kTestWindowSize);
     backend = std::make_unique<engine::GlesRenderBackend>(*window, shaders);
     sceneRenderer = std::make_unique<engine::SceneRenderer>(*backend);
@@ -91,8 +90,7 @@ engine::Color32 GlSceneTest::PixelAt(const engine::Image& image, engine::Vec2 sc
     const auto design = engine::kDesignScreenSize;
     const int x = static_cast<int>(std::floor(screen.x * image.Width() / design.width));
     const int y = static_cast<int>(std::floor(screen.y * image.Height() / design.height));
-    if (x < 0 || y < 0 || x >= image.Width() || y >= image.Height())
-        return {0, 0, 0, 0};
+    if (x < 0 || y < 0 || x >= image.Width() || y >= image.Height()) return {0, 0, 0, 0};
     return image.GetPixel(x, y);
 }
 

@@ -59,8 +59,7 @@ class LiquidShaderGlTest : public decant::test::GlSceneTest {
 protected:
     void SetUp() override {
         GlSceneTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         material = shaders.CreateMaterial("liquid");
         ASSERT_NE(material, nullptr);
         // The mask: the left quarter of the body is outside the glass.
@@ -97,8 +96,7 @@ protected:
         for (int row = fromRow; row < image.Height(); ++row) {
             const Color32 pixel = image.GetPixel(column, row);
             const bool past = colour ? !Near(pixel, *colour) : Near(pixel, kBackground);
-            if (past)
-                return row;
+            if (past) return row;
         }
         return image.Height();
     }

@@ -73,8 +73,7 @@ protected:
 
     const engine::RecordedDraw* DrawOf(const ParticleSystem& system) const {
         for (const auto& draw : backend.LastFrame().draws) {
-            if (draw.command.renderer == &system)
-                return &draw;
+            if (draw.command.renderer == &system) return &draw;
         }
         return nullptr;
     }

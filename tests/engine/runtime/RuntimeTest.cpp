@@ -7,7 +7,6 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -45,7 +44,8 @@ TEST_F(RuntimeTest, HeadlessRunStepsExactFramesOfTheTargetRate) {
         int targetFrameRate;
         double expectedFrameSeconds;
     };
-    for (const Case c : {Case{60, 1.0 / 60}, Case{30, 1.0 / 30}, Case{-1, 1.0 / Runtime::kFallbackFrameRate}}) {
+    for (const Case c :
+         {Case{60, 1.0 / 60}, Case{30, 1.0 / 30}, Case{-1, 1.0 / Runtime::kFallbackFrameRate}}) {
         SCOPED_TRACE(c.targetFrameRate);
         Application::Current().SetTargetFrameRate(c.targetFrameRate);
         auto runtime = Headless(12);

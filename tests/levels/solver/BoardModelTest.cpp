@@ -95,8 +95,7 @@ TEST(BoardModelTest, PlaysLikeThePublicRules) {
                 ASSERT_EQ(model->IsSolved(state.data()), decant::solver::IsSolved(puzzle));
                 model->LegalMoves(state.data(), moves);
                 ASSERT_EQ(moves, decant::solver::LegalMoves(puzzle));
-                if (moves.empty())
-                    break;
+                if (moves.empty()) break;
                 const Move move = moves[random() % moves.size()];
                 model->Apply(state.data(), move, next.data());
                 std::swap(state, next);
@@ -153,8 +152,7 @@ TEST(BoardModelTest, TheCanonicalFormIgnoresBottleOrderAndColourNames) {
                     ASSERT_EQ(CanonicalOf(other), canonical) << Text(other);
                 }
                 const std::vector<Move> moves = decant::solver::LegalMoves(puzzle);
-                if (moves.empty())
-                    break;
+                if (moves.empty()) break;
                 decant::solver::ApplyMove(puzzle, moves[random() % moves.size()]);
             }
         }
@@ -188,8 +186,7 @@ TEST(BoardModelTest, TheCanonicalFormIsTheSameBoardRelabelled) {
                 const std::uint8_t to = canonical[k * slots + i];
                 ASSERT_EQ(from == 0, to == 0);
                 ASSERT_EQ(from & BoardModel::kJoined, to & BoardModel::kJoined);
-                if (from == 0)
-                    continue;
+                if (from == 0) continue;
                 const int a = from & BoardModel::kColorMask;
                 const int b = to & BoardModel::kColorMask;
                 ASSERT_EQ(renaming.emplace(a, b).first->second, b);

@@ -26,10 +26,8 @@ inline decant::solver::Puzzle Parse(std::string_view text, int capacity = 100) {
             bottle = nullptr;
             continue;
         }
-        if (bottle == nullptr)
-            bottle = &puzzle.bottles.emplace_back();
-        if (c == '-')
-            continue;
+        if (bottle == nullptr) bottle = &puzzle.bottles.emplace_back();
+        if (c == '-') continue;
         if (c == '|') {
             split = true;
             continue;
@@ -49,14 +47,11 @@ inline std::string Text(const decant::solver::Puzzle& puzzle) {
     const int quarter = puzzle.capacity / 4;
     std::string text;
     for (const auto& bottle : puzzle.bottles) {
-        if (!text.empty())
-            text += ' ';
-        if (bottle.empty())
-            text += '-';
+        if (!text.empty()) text += ' ';
+        if (bottle.empty()) text += '-';
         for (std::size_t i = 0; i < bottle.size(); ++i) {
             const auto& layer = bottle[i];
-            if (i > 0 && bottle[i - 1].color == layer.color)
-                text += '|';
+            if (i > 0 && bottle[i - 1].color == layer.color) text += '|';
             if (quarter > 0 && layer.weight % quarter == 0 && layer.color <= 26) {
                 text += std::string(static_cast<std::size_t>(layer.weight / quarter),
                                     static_cast<char>('a' + layer.color - 1));

@@ -186,13 +186,11 @@ PlainAnswer PlainSearch(const Puzzle& start) {
         const Puzzle puzzle = queue.front();
         queue.pop_front();
         const int d = depth.at(Text(puzzle));
-        if (decant::solver::IsSolved(puzzle))
-            return {true, d};
+        if (decant::solver::IsSolved(puzzle)) return {true, d};
         for (const Move move : decant::solver::LegalMoves(puzzle)) {
             Puzzle next = puzzle;
             decant::solver::ApplyMove(next, move);
-            if (depth.emplace(Text(next), d + 1).second)
-                queue.push_back(std::move(next));
+            if (depth.emplace(Text(next), d + 1).second) queue.push_back(std::move(next));
         }
     }
     return {};

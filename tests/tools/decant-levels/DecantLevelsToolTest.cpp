@@ -2,9 +2,9 @@
 // generated set that is the same for any thread count and passes its own check, and check
 // finding each kind of broken file.
 
-#include "support/ProgramRun.h"
 #include "StoredLevel.h"
 #include "engine/image/Image.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -12,8 +12,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace decant::test {
@@ -249,8 +249,7 @@ TEST_F(DecantLevelsTool, CheckReportsEachBrokenFile) {
         const std::string prefix = (broken / c.name).string() + ": ";
         std::vector<std::string> mine;
         for (const std::string& line : lines)
-            if (line.rfind(prefix, 0) == 0)
-                mine.push_back(line.substr(prefix.size()));
+            if (line.rfind(prefix, 0) == 0) mine.push_back(line.substr(prefix.size()));
         ASSERT_EQ(mine.size(), c.problems.size()) << check.out;
         for (std::size_t i = 0; i < mine.size(); ++i)
             EXPECT_EQ(mine[i].rfind(c.problems[i], 0), 0u) << mine[i];

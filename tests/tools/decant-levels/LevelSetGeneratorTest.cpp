@@ -25,8 +25,7 @@ TEST(LevelSetGeneratorTest, DealsGiveEachColourOneBottleAndNoFinishedBottle) {
         SCOPED_TRACE(shape.Name());
         for (int round = 0; round < 50; ++round) {
             const auto slots = LevelSetGenerator::Deal(shape, random);
-            if (!slots)
-                continue;
+            if (!slots) continue;
             ASSERT_EQ(slots->size(), static_cast<std::size_t>(shape.bottles * 4));
             std::map<int, int> quarters;
             for (int b = 0; b < shape.bottles; ++b) {
@@ -46,8 +45,7 @@ TEST(LevelSetGeneratorTest, DealsGiveEachColourOneBottleAndNoFinishedBottle) {
                     EXPECT_EQ(firstFilled == bottle.end(), !full);
                 }
                 for (const int s : bottle)
-                    if (s != 0)
-                        ++quarters[s];
+                    if (s != 0) ++quarters[s];
             }
             EXPECT_EQ(quarters.size(), static_cast<std::size_t>(shape.colors));
             for (const auto& [colour, count] : quarters) {

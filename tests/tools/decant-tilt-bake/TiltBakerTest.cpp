@@ -4,16 +4,16 @@
 
 #include "TiltBaker.h"
 
-#include "support/ProgramRun.h"
 #include "engine/platform/FileIO.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <numbers>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -40,16 +40,13 @@ double RectangleHeight(double width, double height, double degrees, double fill)
     const double radians = degrees * std::numbers::pi / 180;
     const double s = std::abs(std::sin(radians));
     const double c = std::abs(std::cos(radians));
-    if (s < 1e-12 || c < 1e-12)
-        return fill;
+    if (s < 1e-12 || c < 1e-12) return fill;
     const double extent = width * s + height * c;
-    if (fill > 0.5)
-        return 1 - RectangleHeight(width, height, degrees, 1 - fill);
+    if (fill > 0.5) return 1 - RectangleHeight(width, height, degrees, 1 - fill);
     const double target = fill * width * height;
     const double corner = std::min(width * s, height * c);
     const double triangle = corner * corner / (2 * s * c);
-    if (target <= triangle)
-        return std::sqrt(2 * s * c * target) / extent;
+    if (target <= triangle) return std::sqrt(2 * s * c * target) / extent;
     return (corner + (target - triangle) * s * c / corner) / extent;
 }
 

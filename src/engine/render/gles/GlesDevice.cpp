@@ -11,13 +11,11 @@ GlesDevice::GlesDevice() : _id(gNextDeviceId.fetch_add(1)) {
 }
 
 void GlesDevice::Track(GlesObjectKind kind, GLuint name) {
-    if (name != 0)
-        _live.insert(Key(kind, name));
+    if (name != 0) _live.insert(Key(kind, name));
 }
 
 void GlesDevice::Release(GlesObjectKind kind, GLuint name) {
-    if (_live.erase(Key(kind, name)) > 0)
-        _released.push_back(Key(kind, name));
+    if (_live.erase(Key(kind, name)) > 0) _released.push_back(Key(kind, name));
 }
 
 void GlesDevice::DeleteReleased() {

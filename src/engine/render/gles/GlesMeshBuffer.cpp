@@ -1,8 +1,8 @@
 #include "engine/render/gles/GlesMeshBuffer.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/IRenderBackend.h"
 #include "engine/image/Image.h"
+#include "engine/render/IRenderBackend.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {
@@ -23,8 +23,7 @@ GlesMeshBuffer::GlesMeshBuffer(const std::shared_ptr<GlesDevice>& device)
 
 GlesMeshBuffer::~GlesMeshBuffer() {
     auto device = _device.lock();
-    if (!device)
-        return;
+    if (!device) return;
     device->Release(GlesObjectKind::VertexArray, _vertexArray);
     device->Release(GlesObjectKind::Buffer, _vertexBuffer);
     device->Release(GlesObjectKind::Buffer, _indexBuffer);

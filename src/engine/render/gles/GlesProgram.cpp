@@ -16,8 +16,7 @@ std::string InfoLog(GLuint object, bool isProgram) {
     } else {
         glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
     }
-    if (length <= 1)
-        return "no details";
+    if (length <= 1) return "no details";
     std::string text(static_cast<std::size_t>(length), '\0');
     if (isProgram) {
         glGetProgramInfoLog(object, length, nullptr, text.data());
@@ -68,13 +67,11 @@ GlesProgram::GlesProgram(const std::shared_ptr<GlesDevice>& device, GLuint progr
 }
 
 GlesProgram::~GlesProgram() {
-    if (auto device = _device.lock())
-        device->Release(GlesObjectKind::Program, _program);
+    if (auto device = _device.lock()) device->Release(GlesObjectKind::Program, _program);
 }
 
 GlesProgram* GlesProgram::Prepare(const Shader& shader, const std::shared_ptr<GlesDevice>& device) {
-    if (auto* copy = shader.Gpu().Get<GlesProgram>(device->Id()))
-        return copy->_valid ? copy : nullptr;
+    if (auto* copy = shader.Gpu().Get<GlesProgram>(device->Id())) return copy->_valid ? copy : nullptr;
     auto made = std::make_unique<GlesProgram>(device, glCreateProgram());
     GlesProgram* copy = made.get();
     shader.Gpu().Set(std::move(made));
@@ -84,8 +81,7 @@ GlesProgram* GlesProgram::Prepare(const Shader& shader, const std::shared_ptr<Gl
 
 bool GlesProgram::Build(const Shader& shader) {
     const GLuint vertex = Compile(GL_VERTEX_SHADER, shader.VertexSource(), shader);
-    if (vertex == 0)
-        return false;
+    if (vertex == 0) return false;
     const GLuint fragment = Compile(GL_FRAGMENT_SHADER, shader.FragmentSource(), shader);
     if (fragment == 0) {
         glDeleteShader(vertex);
@@ -121,8 +117,7 @@ bool GlesProgram::Build(const Shader& shader) {
         glGetActiveUniform(_program, static_cast<GLuint>(i), sizeof(nameBuffer), &length, &size, &type,
                            nameBuffer);
         std::string name(nameBuffer, static_cast<std::size_t>(length));
-        if (const auto bracket = name.find('['); bracket != std::string::npos)
-            name.resize(bracket);
+        if (const auto bracket = name.find('['); bracket != std::string::npos) name.resize(bracket);
         const GLint location = glGetUniformLocation(_program, name.c_str());
         if (name == "u_viewProjection") {
             _viewProjection = location;

@@ -26,8 +26,7 @@ void SetUniform(const GlesProgram::Uniform& uniform, const PropertyValue* value)
     Vec4 v{};
     if (!value) {
         // Tints default to white so a material that never sets one draws its texture as is.
-        if (uniform.propertyId == kColorId)
-            v = {1, 1, 1, 1};
+        if (uniform.propertyId == kColorId) v = {1, 1, 1, 1};
     } else if (const float* f = std::get_if<float>(value)) {
         v = {*f, *f, *f, *f};
     } else if (const Vec4* vector = std::get_if<Vec4>(value)) {
@@ -58,18 +57,14 @@ void SetUniform(const GlesProgram::Uniform& uniform, const PropertyValue* value)
 }
 
 const Texture2D* TextureOf(const PropertyValue* value) {
-    if (!value)
-        return nullptr;
-    if (const auto* texture = std::get_if<std::shared_ptr<Texture2D>>(value))
-        return texture->get();
+    if (!value) return nullptr;
+    if (const auto* texture = std::get_if<std::shared_ptr<Texture2D>>(value)) return texture->get();
     return nullptr;
 }
 
 bool SameProperties(const PropertyBlock* a, const PropertyBlock* b) {
-    if (a == b)
-        return true;
-    if (!a || !b)
-        return false;
+    if (a == b) return true;
+    if (!a || !b) return false;
     return *a == *b;
 }
 
@@ -144,16 +139,14 @@ void GlesRenderBackend::Clear(Color color) {
 }
 
 const Material* GlesRenderBackend::MaterialFor(const DrawCommand& command) const {
-    if (command.material)
-        return command.material;
+    if (command.material) return command.material;
     // A mesh with a main texture (particles with a sprite) needs the textured shader.
     return command.mesh && !command.texture ? _meshMaterial.get() : _spriteMaterial.get();
 }
 
 GlesProgram* GlesRenderBackend::ProgramFor(const Material& material) {
     const Shader* shader = material.GetShader().get();
-    if (!shader)
-        return nullptr;
+    if (!shader) return nullptr;
     return GlesProgram::Prepare(*shader, _device);
 }
 
@@ -178,13 +171,10 @@ void GlesRenderBackend::Draw(std::span<const DrawCommand> commands, const Mat4& 
             DrawMesh(command, *material, *program);
             continue;
         }
-        if (!_staging.empty() && !Batches(_batch, command, *material))
-            FlushSprites();
-        if (_staging.empty())
-            _batch = {program, material, command.texture, command.properties};
+        if (!_staging.empty() && !Batches(_batch, command, *material)) FlushSprites();
+        if (_staging.empty()) _batch = {program, material, command.texture, command.properties};
         AppendSprite(command);
-        if (_staging.size() >= static_cast<std::size_t>(kMaxSpritesPerBatch) * 4)
-            FlushSprites();
+        if (_staging.size() >= static_cast<std::size_t>(kMaxSpritesPerBatch) * 4) FlushSprites();
     }
     FlushSprites();
 }
@@ -195,10 +185,8 @@ void GlesRenderBackend::AppendSprite(const DrawCommand& command) {
     const Vec2 hi = sprite.LocalMax();
     Vec2 uvLo = sprite.UvMin();
     Vec2 uvHi = sprite.UvMax();
-    if (command.flipX)
-        std::swap(uvLo.x, uvHi.x);
-    if (command.flipY)
-        std::swap(uvLo.y, uvHi.y);
+    if (command.flipX) std::swap(uvLo.x, uvHi.x);
+    if (command.flipY) std::swap(uvLo.y, uvHi.y);
     const Color32 c = ToColor32(command.color);
     const float* m = command.world.m;
     // Sprites are flat: z = 0 in local space, so only the x, y and translation columns matter.
@@ -213,8 +201,7 @@ void GlesRenderBackend::AppendSprite(const DrawCommand& command) {
 }
 
 void GlesRenderBackend::FlushSprites() {
-    if (_staging.empty())
-        return;
+    if (_staging.empty()) return;
     Use(*_batch.program, *_batch.material, _batch.properties, _batch.texture, Mat4::Identity());
     glBindVertexArray(_spriteArray);
     glBindBuffer(GL_ARRAY_BUFFER, _spriteVertices);
@@ -240,8 +227,7 @@ void GlesRenderBackend::DrawMesh(const DrawCommand& command, const Material& mat
 }
 
 GLuint GlesRenderBackend::TextureName(const Texture2D* texture) {
-    if (!texture)
-        return _whiteTexture;
+    if (!texture) return _whiteTexture;
     const GLuint name = GlesTexture::Prepare(*texture, _device, _stats);
     return name != 0 ? name : _whiteTexture;
 }
@@ -253,24 +239,20 @@ void GlesRenderBackend::Use(GlesProgram& program, const Material& material, cons
     if (program.ViewProjectionLocation() >= 0) {
         glUniformMatrix4fv(program.ViewProjectionLocation(), 1, GL_FALSE, _viewProjection.m);
     }
-    if (program.ModelLocation() >= 0)
-        glUniformMatrix4fv(program.ModelLocation(), 1, GL_FALSE, model.m);
+    if (program.ModelLocation() >= 0) glUniformMatrix4fv(program.ModelLocation(), 1, GL_FALSE, model.m);
     // Block first, then (for the main texture) the sprite's, then the material, then the defaults.
     for (const GlesProgram::Uniform& uniform : program.Uniforms()) {
         const PropertyValue* value = properties ? properties->Find(uniform.propertyId) : nullptr;
         if (uniform.type == GL_SAMPLER_2D) {
             const Texture2D* texture = TextureOf(value);
-            if (!texture && uniform.propertyId == kMainTexId)
-                texture = mainTexture;
-            if (!texture)
-                texture = TextureOf(material.Values().Find(uniform.propertyId));
+            if (!texture && uniform.propertyId == kMainTexId) texture = mainTexture;
+            if (!texture) texture = TextureOf(material.Values().Find(uniform.propertyId));
             // The unit first: an upload binds the texture on the active unit, which must be its own.
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(uniform.textureUnit));
             glBindTexture(GL_TEXTURE_2D, TextureName(texture));
             continue;
         }
-        if (!value)
-            value = material.Values().Find(uniform.propertyId);
+        if (!value) value = material.Values().Find(uniform.propertyId);
         if (!value && uniform.propertyId == kTimeId) {
             const PropertyValue time = _shaderTime;
             SetUniform(uniform, &time);
@@ -282,8 +264,7 @@ void GlesRenderBackend::Use(GlesProgram& program, const Material& material, cons
 }
 
 void GlesRenderBackend::SetBlend(BlendMode mode) {
-    if (_blend == static_cast<int>(mode))
-        return;
+    if (_blend == static_cast<int>(mode)) return;
     _blend = static_cast<int>(mode);
     switch (mode) {
     case BlendMode::Alpha:

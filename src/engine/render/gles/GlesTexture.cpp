@@ -12,8 +12,7 @@ GlesTexture::GlesTexture(const std::shared_ptr<GlesDevice>& device, GLuint name)
 }
 
 GlesTexture::~GlesTexture() {
-    if (auto device = _device.lock())
-        device->Release(GlesObjectKind::Texture, _name);
+    if (auto device = _device.lock()) device->Release(GlesObjectKind::Texture, _name);
 }
 
 GLuint GlesTexture::Prepare(const Texture2D& texture, const std::shared_ptr<GlesDevice>& device,
@@ -26,8 +25,7 @@ GLuint GlesTexture::Prepare(const Texture2D& texture, const std::shared_ptr<Gles
         copy = made.get();
         texture.Gpu().Set(std::move(made));
     }
-    if (copy->_tooBig)
-        return 0;
+    if (copy->_tooBig) return 0;
     if (copy->_pixelVersion != texture.PixelVersion()) {
         GLint maxSize = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);

@@ -33,8 +33,8 @@ void PinGlDriver() {
         [](dl_phdr_info* info, size_t, void*) {
             const char* name = info->dlpi_name;
             if (name == nullptr || *name == '\0') return 0;
-            if (std::strstr(name, "/dri/") || std::strstr(name, "EGL_mesa") || std::strstr(name, "GLX_mesa") ||
-                std::strstr(name, "libglapi")) {
+            if (std::strstr(name, "/dri/") || std::strstr(name, "EGL_mesa") ||
+                std::strstr(name, "GLX_mesa") || std::strstr(name, "libglapi")) {
                 // RTLD_NOLOAD only takes a reference to what is already there.
                 dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             }
@@ -46,8 +46,7 @@ void PinGlDriver() {
 // Keeps the requested shape but fits inside the display's usable area, leaving room for decorations.
 ScreenSize FitToDisplay(ScreenSize wanted) {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
-        return wanted;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return wanted;
     constexpr float kUsableShare = 0.9f;
     const float scale =
         std::min({1.0f, kUsableShare * static_cast<float>(usable.w) / static_cast<float>(wanted.width),
