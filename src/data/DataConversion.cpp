@@ -1,6 +1,7 @@
 #include "data/DataConversion.h"
 
 #include "data/ValueText.h"
+#include "data/nrbf/ExponentText.h"
 #include "data/nrbf/SaveTypes.h"
 
 #include <charconv>
@@ -158,6 +159,10 @@ struct FloatingText {
     std::string cleaned;       // what from_chars reads
 };
 
+// Far beyond any magnitude a float reaches, and beyond the digits of any text a save can hold, so a
+// saturated exponent still says "too large" or "too small" correctly.
+constexpr nrbf::ExponentSaturation kExponentSaturation{100'000'000, 200'000'000};
+
 std::optional<FloatingText> SplitFloating(std::string_view text) {
     FloatingText parts;
     std::size_t i = 0;
@@ -179,24 +184,12 @@ std::optional<FloatingText> SplitFloating(std::string_view text) {
             parts.fractionDigits += text[i];
     }
     if (parts.integerDigits.empty() && parts.fractionDigits.empty()) return std::nullopt;
-    std::string exponentText;
+    bool hasExponent = false;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        bool negativeExponent = false;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            negativeExponent = text[i] == '-';
-            ++i;
-        }
-        const std::size_t digitsStart = i;
-        for (; i < text.size() && IsDigit(text[i]); ++i) {
-            if (parts.exponent < 1'000'000'000) parts.exponent = parts.exponent * 10 + (text[i] - '0');
-        }
-        if (i == digitsStart) return std::nullopt;
-        exponentText = std::string(text.substr(digitsStart, i - digitsStart));
-        if (negativeExponent) {
-            parts.exponent = -parts.exponent;
-            exponentText.insert(0, 1, '-');
-        }
+        const std::size_t start = i;
+        parts.exponent = nrbf::ReadExponent(text, i, kExponentSaturation);
+        if (i == start) return std::nullopt; // an "e" without digits
+        hasExponent = true;
     }
     if (i != text.size()) return std::nullopt;
     // Appended piece by piece: GCC 12 misreports operator+ chains on strings at -O3.
@@ -206,9 +199,9 @@ std::optional<FloatingText> SplitFloating(std::string_view text) {
         parts.cleaned += '.';
         parts.cleaned += parts.fractionDigits;
     }
-    if (!exponentText.empty()) {
+    if (hasExponent) {
         parts.cleaned += 'e';
-        parts.cleaned += exponentText;
+        parts.cleaned += std::to_string(parts.exponent);
     }
     return parts;
 }

@@ -73,6 +73,8 @@ TEST(DataDictRead, ConvertsTheStoredKindToTheKindAskedFor) {
         DataKind kind;
         std::optional<DataValue> expected; // nothing: cannot be converted
     };
+    // A tiny number times a saturated exponent: still far too large.
+    const std::string manyDigits = "0." + std::string(400, '0') + "1e99999999999999";
     const std::vector<Case> cases = {
         // The same kind comes back as it is.
         {"int32 as int32", Of<std::int32_t>(5), DataKind::Int32, Of<std::int32_t>(5)},
@@ -143,6 +145,12 @@ TEST(DataDictRead, ConvertsTheStoredKindToTheKindAskedFor) {
         {"\"1e400\" as double", Text("1e400"), DataKind::Double, Of(kInf)},
         {"\"0.001e-400\" as double", Text("0.001e-400"), DataKind::Double, Of(0.0)},
         {"\"1e39\" as float", Text("1e39"), DataKind::Float, Of(kFloatInf)},
+        {"\"2E+2\" as double", Text("2E+2"), DataKind::Double, Of(200.0)},
+        {"\"1e\" as double", Text("1e"), DataKind::Double, std::nullopt},
+        {"\"1e-\" as double", Text("1e-"), DataKind::Double, std::nullopt},
+        {"an exponent past any int as double", Text("1e99999999999999"), DataKind::Double, Of(kInf)},
+        {"a negative one past any int", Text("1e-99999999999999"), DataKind::Double, Of(0.0)},
+        {"leading zeros under a saturated exponent", Text(manyDigits.c_str()), DataKind::Double, Of(kInf)},
         {"\"1.2.3\" as double", Text("1.2.3"), DataKind::Double, std::nullopt},
         {"\"0x10\" as double", Text("0x10"), DataKind::Double, std::nullopt},
         {"\",5\" as double", Text(",5"), DataKind::Double, std::nullopt},
