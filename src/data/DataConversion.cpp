@@ -3,6 +3,7 @@
 #include "data/ValueText.h"
 #include "data/nrbf/ExponentText.h"
 #include "data/nrbf/SaveTypes.h"
+#include "data/nrbf/TimeText.h"
 
 #include <charconv>
 #include <cmath>
@@ -333,22 +334,6 @@ std::string DateTimeText(const DateTime& value) {
                        seconds / 60 % 60, seconds % 60);
 }
 
-// The constant form: "[-][d.]hh:mm:ss[.fffffff]".
-std::string TimeSpanText(const TimeSpan& value) {
-    const bool negative = value.ticks < 0;
-    const std::uint64_t ticks = negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value.ticks)
-                                         : static_cast<std::uint64_t>(value.ticks);
-    const std::uint64_t perSecond = kTicksPerSecond;
-    const std::uint64_t totalSeconds = ticks / perSecond;
-    const std::uint64_t days = totalSeconds / 86'400;
-    std::string out = negative ? "-" : "";
-    if (days > 0) out += fmt::format("{}.", days);
-    out +=
-        fmt::format("{:02}:{:02}:{:02}", totalSeconds / 3600 % 24, totalSeconds / 60 % 60, totalSeconds % 60);
-    if (ticks % perSecond != 0) out += fmt::format(".{:07}", ticks % perSecond);
-    return out;
-}
-
 } // namespace
 
 std::optional<DataValue> ConvertData(const DataValue& value, DataKind kind) {
@@ -392,7 +377,7 @@ std::optional<DataValue> ConvertData(const DataValue& value, DataKind kind) {
 
 std::string DataValueText(const DataValue& value) {
     if (IsNull(value)) return {};
-    if (const auto* span = std::get_if<TimeSpan>(&value)) return TimeSpanText(*span);
+    if (const auto* span = std::get_if<TimeSpan>(&value)) return nrbf::TimeSpanText(*span);
     if (const auto text = ConvertData(value, DataKind::Text)) {
         if (const auto* converted = std::get_if<std::string>(&*text)) return *converted;
     }
