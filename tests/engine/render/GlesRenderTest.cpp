@@ -345,6 +345,30 @@ TEST_F(GlesRenderTest, ShaderThatDoesNotCompileIsLoggedOnceAndSkipped) {
     EXPECT_EQ(backend->Stats().skipped, 1);
 }
 
+TEST_F(GlesRenderTest, TheFrameHasColourAndAlphaButNoDepthOrStencil) {
+    // Nothing tests depth or masks with a stencil, and clearing a packed depth-stencil surface costs
+    // several colour clears.
+    struct Case {
+        const char* name;
+        GLenum query;
+        GLint bits;
+    };
+    const std::vector<Case> cases = {
+        {"red", GL_RED_BITS, 8},
+        {"alpha", GL_ALPHA_BITS, 8},
+        {"depth", GL_DEPTH_BITS, 0},
+        {"stencil", GL_STENCIL_BITS, 0},
+    };
+    window->MakeCurrent();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GLint bits = -1;
+        glGetIntegerv(c.query, &bits);
+        EXPECT_EQ(bits, c.bits);
+    }
+}
+
 TEST_F(GlesRenderTest, LetterboxBarsAreBlackAndTheGameAreaIsCentred) {
     struct Case {
         engine::ScreenSize window;

@@ -77,8 +77,10 @@ Result<std::unique_ptr<Window>> Window::Create(const WindowSettings& settings) {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // 2D: drawing order does the depth
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // 2D: drawing order does the depth, and nothing masks with a stencil. Either buffer would cost
+    // memory and, cleared beside the colour, a good share of every frame.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
     // Hidden windows draw for tests and tools, where the display's size means nothing.

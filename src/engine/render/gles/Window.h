@@ -1,7 +1,8 @@
 #pragma once
-// The game's SDL2 window with an OpenGL ES 3.0 context, resizable and hi-DPI aware. The design
-// screen is letterboxed into the drawable area; screen points (design pixels, origin bottom-left)
-// convert to and from window points (as SDL mouse events give them).
+// The game's SDL2 window with an OpenGL ES 3.0 context (8-bit RGBA, no depth or stencil buffer),
+// resizable and hi-DPI aware. The design screen is letterboxed into the drawable area; screen points
+// (design pixels, origin bottom-left) convert to and from window points (as SDL mouse events give
+// them).
 //
 // The window never reads SDL events: the host owns the event loop and calls OnResized() when SDL
 // reports SDL_WINDOWEVENT_SIZE_CHANGED (or any other time it wants the sizes re-read). Create it and
