@@ -25,6 +25,7 @@ struct RenderStats {
     int textureUploads = 0; // textures whose texels were sent to the device
     int meshUploads = 0;    // meshes whose vertices were sent to the device
     int skipped = 0;        // commands that could not be drawn (bad mesh, missing shader)
+    int clears = 0;         // fills of the game area made (a backend may skip one nothing would show)
 };
 
 class IRenderBackend {

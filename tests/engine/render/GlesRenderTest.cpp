@@ -345,6 +345,64 @@ TEST_F(GlesRenderTest, ShaderThatDoesNotCompileIsLoggedOnceAndSkipped) {
     EXPECT_EQ(backend->Stats().skipped, 1);
 }
 
+TEST_F(GlesRenderTest, AnOpaqueSpriteOverTheWholeGameAreaTakesThePlaceOfItsClear) {
+    // The design screen is 1080 x 1920 and the window a quarter of it: a pixel is 4 design pixels.
+    struct Case {
+        const char* name;
+        engine::BlendMode blend;
+        engine::Vec3 centre;
+        float size;
+        float degrees;
+        int clears;
+        Color32 corner; // the bottom-left pixel
+    };
+    // The covering cases come first, so a stale picture would show in the ones after.
+    const std::vector<Case> cases = {
+        {"opaque, covering", engine::BlendMode::Opaque, {540, 960, 0}, 2000, 0, 0, kRed},
+        {"opaque, turned and still covering", engine::BlendMode::Opaque, {540, 960, 0}, 2200, 45, 0, kRed},
+        {"blended", engine::BlendMode::Alpha, {540, 960, 0}, 2000, 0, 1, kRed},
+        {"opaque, the left column of pixels left out",
+         engine::BlendMode::Opaque,
+         {1006, 960, 0},
+         2000,
+         0,
+         1,
+         kBackground},
+        {"opaque, turned so the corners are left out",
+         engine::BlendMode::Opaque,
+         {540, 960, 0},
+         2000,
+         45,
+         1,
+         kBackground},
+        {"opaque, beyond the far plane",
+         engine::BlendMode::Opaque,
+         {540, 960, 2000},
+         2000,
+         0,
+         1,
+         kBackground},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScene();
+        auto material = shaders.CreateMaterial("sprite");
+        ASSERT_NE(material, nullptr);
+        material->SetBlend(c.blend);
+        auto& cover = AddSquare("cover", {1, 0, 0, 1}, {c.centre.x, c.centre.y}, c.size);
+        cover.transform().SetPosition(c.centre);
+        cover.transform().SetEulerAngles({0, 0, c.degrees});
+        cover.SetSharedMaterial(material);
+        AddSquare("on top", {0, 1, 0, 1}, {540, 960}, 100, 1);
+        const engine::Image image = Frame();
+        EXPECT_EQ(backend->Stats().clears, c.clears);
+        EXPECT_TRUE(ColorNear(PixelAt(image, {1, 1}), c.corner));
+        EXPECT_TRUE(ColorNear(PixelAt(image, {540, 960}), kGreen));
+        const Color32 above = c.centre.z == 0 ? kRed : kBackground;
+        EXPECT_TRUE(ColorNear(PixelAt(image, {540, 1500}), above));
+    }
+}
+
 TEST_F(GlesRenderTest, TheFrameHasColourAndAlphaButNoDepthOrStencil) {
     // Nothing tests depth or masks with a stencil, and clearing a packed depth-stencil surface costs
     // several colour clears.

@@ -13,6 +13,8 @@
 #include "engine/render/gles/GlesTexture.h"
 #include "engine/render/gles/Window.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 namespace engine {
@@ -60,6 +62,57 @@ const Texture2D* TextureOf(const PropertyValue* value) {
     if (!value) return nullptr;
     if (const auto* texture = std::get_if<std::shared_ptr<Texture2D>>(value)) return texture->get();
     return nullptr;
+}
+
+// Fills the drawable outside the game area black, each bar on its own, so the game area is not
+// filled twice.
+void ClearBars(ScreenSize drawable, const PixelRect& area) {
+    const int right = area.x + area.width;
+    const int top = area.y + area.height;
+    const std::array<PixelRect, 4> bars{{{0, 0, area.x, drawable.height},
+                                         {right, 0, drawable.width - right, drawable.height},
+                                         {area.x, 0, area.width, area.y},
+                                         {area.x, top, area.width, drawable.height - top}}};
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    for (const PixelRect& bar : bars) {
+        if (bar.width <= 0 || bar.height <= 0) continue;
+        glScissor(bar.x, bar.y, bar.width, bar.height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+}
+
+// A sprite's corners in normalised device coordinates, in order around it; all at the origin when
+// one falls outside the depth range or behind the eye, so that the quad covers nothing.
+std::array<Vec2, 4> ClipQuad(const Sprite& sprite, const Mat4& modelViewProjection) {
+    const Vec2 lo = sprite.LocalMin();
+    const Vec2 hi = sprite.LocalMax();
+    const float* m = modelViewProjection.m;
+    std::array<Vec2, 4> quad{{{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}}};
+    for (Vec2& corner : quad) {
+        const float x = m[0] * corner.x + m[4] * corner.y + m[12];
+        const float y = m[1] * corner.x + m[5] * corner.y + m[13];
+        const float z = m[2] * corner.x + m[6] * corner.y + m[14];
+        const float w = m[3] * corner.x + m[7] * corner.y + m[15];
+        if (!(w > 0.0f) || z < -w || z > w) return {};
+        corner = {x / w, y / w};
+    }
+    return quad;
+}
+
+float Cross(Vec2 a, Vec2 b, Vec2 c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+// Strictly inside a convex quad of either winding; a degenerate quad holds nothing.
+bool InsideConvex(const std::array<Vec2, 4>& quad, Vec2 point) {
+    const float winding = Cross(quad[0], quad[1], quad[2]) + Cross(quad[0], quad[2], quad[3]);
+    if (winding == 0.0f) return false;
+    for (std::size_t i = 0; i < quad.size(); ++i) {
+        const float side = Cross(quad[i], quad[(i + 1) % quad.size()], point);
+        if (side * winding <= 0.0f) return false;
+    }
+    return true;
 }
 
 bool SameProperties(const PropertyBlock* a, const PropertyBlock* b) {
@@ -121,21 +174,52 @@ void GlesRenderBackend::BeginFrame() {
     const ScreenSize drawable = _window.DrawableSize();
     const PixelRect area = _window.Viewport();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glViewport(0, 0, drawable.width, drawable.height);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    ClearBars(drawable, area);
     glViewport(area.x, area.y, area.width, area.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(area.x, area.y, area.width, area.height);
+    // Black until a camera says otherwise; made, if at all, before the first draw.
+    _pendingClear = Color::Black();
 }
 
 void GlesRenderBackend::Clear(Color color) {
+    FlushSprites();
+    // Whatever an earlier clear would have filled, this one fills again.
+    _pendingClear = color;
+}
+
+void GlesRenderBackend::FlushClear() {
+    if (!_pendingClear) return;
+    const Color color = *_pendingClear;
+    _pendingClear.reset();
     glClearColor(color.r, color.g, color.b, color.a);
     glClear(GL_COLOR_BUFFER_BIT);
+    ++_stats.clears;
+}
+
+bool GlesRenderBackend::CoversGameArea(const DrawCommand& command, const Material& material) const {
+    if (!command.sprite || command.mesh || material.Blend() != BlendMode::Opaque) return false;
+    const PixelRect area = _window.Viewport();
+    if (area.IsEmpty()) return false;
+    const std::array<Vec2, 4> quad = ClipQuad(*command.sprite, _viewProjection * command.world);
+    // A pixel is drawn when its centre is inside; the outermost centres span all the others.
+    const float x = 1.0f - 1.0f / static_cast<float>(area.width);
+    const float y = 1.0f - 1.0f / static_cast<float>(area.height);
+    return std::ranges::all_of(std::array<Vec2, 4>{{{-x, -y}, {x, -y}, {x, y}, {-x, y}}},
+                               [&](Vec2 centre) { return InsideConvex(quad, centre); });
+}
+
+void GlesRenderBackend::BeforeDrawing(const DrawCommand& command, const Material& material) {
+    if (!_pendingClear) return;
+    if (CoversGameArea(command, material)) {
+        _pendingClear.reset();
+        return;
+    }
+    FlushSprites();
+    FlushClear();
 }
 
 const Material* GlesRenderBackend::MaterialFor(const DrawCommand& command) const {
@@ -166,6 +250,7 @@ void GlesRenderBackend::Draw(std::span<const DrawCommand> commands, const Mat4& 
             ++_stats.skipped;
             continue;
         }
+        BeforeDrawing(command, *material);
         if (command.mesh) {
             FlushSprites();
             DrawMesh(command, *material, *program);
@@ -284,6 +369,7 @@ void GlesRenderBackend::SetBlend(BlendMode mode) {
 
 void GlesRenderBackend::EndFrame() {
     FlushSprites();
+    FlushClear();
     glBindVertexArray(0);
 }
 

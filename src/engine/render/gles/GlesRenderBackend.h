@@ -1,6 +1,10 @@
 #pragma once
 // Draws with OpenGL ES 3.0 into a Window's game area. Consecutive sprites that share material,
 // texture, blend mode and property values go out as one draw call; meshes draw one call each.
+//
+// Each pixel is filled once a frame where it can be: BeginFrame clears only the letterbox bars, and
+// a clear of the game area waits for the first draw after it. A later clear replaces it, and an
+// opaque sprite that covers every pixel of the game area drops it, since it would overwrite it all.
 // Colours are straight alpha: the Alpha blend mode composites src * a + dst * (1 - a), and the
 // frame's alpha channel accumulates coverage, so read-back pixels are straight alpha too.
 //
@@ -13,6 +17,7 @@
 #include "engine/render/gles/GlesVertex.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -56,6 +61,9 @@ private:
     const Material* MaterialFor(const DrawCommand& command) const;
     GlesProgram* ProgramFor(const Material& material);
     bool Batches(const BatchState& state, const DrawCommand& command, const Material& material) const;
+    bool CoversGameArea(const DrawCommand& command, const Material& material) const;
+    void BeforeDrawing(const DrawCommand& command, const Material& material);
+    void FlushClear();
     void AppendSprite(const DrawCommand& command);
     void FlushSprites();
     void DrawMesh(const DrawCommand& command, const Material& material, GlesProgram& program);
@@ -75,7 +83,8 @@ private:
     std::vector<GlesVertex> _staging;
     BatchState _batch;
     Mat4 _viewProjection;
-    int _blend = -1; // the BlendMode last set, -1 before any
+    std::optional<Color> _pendingClear; // the game area's fill, not made yet
+    int _blend = -1;                    // the BlendMode last set, -1 before any
     float _shaderTime = 0;
     RenderStats _stats;
 };

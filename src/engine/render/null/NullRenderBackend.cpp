@@ -14,6 +14,7 @@ void NullRenderBackend::BeginFrame() {
 void NullRenderBackend::Clear(Color color) {
     _frame.clears.push_back(color);
     _lastClear = color;
+    ++_stats.clears;
 }
 
 void NullRenderBackend::Draw(std::span<const DrawCommand> commands, const Mat4& viewProjection) {
