@@ -1,8 +1,10 @@
 // Frame cost of N sprites (one scene step, which renders it), in the recording null backend and in
-// OpenGL ES on a hidden offscreen window, each beside a clear-only frame (N = 0).
+// OpenGL ES on a hidden offscreen window, each beside a clear-only frame (N = 0). The GL rows count
+// wall time: the driver rasterises on threads of its own, which the process's CPU clock misses.
 
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/ShaderLibrary.h"
 #include "engine/render/Sprite.h"
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,13 +118,53 @@ void RunGlFrames(benchmark::State& state, Values values) {
 void BM_GlesFrame(benchmark::State& state) {
     RunGlFrames(state, Values::Shared);
 }
-BENCHMARK(BM_GlesFrame)->Arg(0)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GlesFrame)->Arg(0)->Arg(50)->Arg(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Every sprite with its own property values, as each bottle has: nothing batches.
 void BM_GlesFrameNoBatching(benchmark::State& state) {
     RunGlFrames(state, Values::OwnBlockEach);
 }
-BENCHMARK(BM_GlesFrameNoBatching)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GlesFrameNoBatching)->Arg(50)->Arg(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// A picture over the whole view behind 50 sprites, as the game's background: blended over the
+// camera's clear (0), or opaque (1), when it is drawn without blending and takes the clear's place.
+void BM_GlesFrameBackdrop(benchmark::State& state) {
+    GlTarget& target = Target();
+    if (!target.window) {
+        state.SkipWithError(("no OpenGL ES context: " + target.error).c_str());
+        return;
+    }
+    engine::ShaderLibrary shaders(DECANT_SOURCE_DIR "/assets");
+    auto material = shaders.CreateMaterial("sprite", "Backdrop");
+    if (!material) {
+        state.SkipWithError("the sprite shader is missing");
+        return;
+    }
+    material->SetBlend(state.range(0) == 1 ? engine::BlendMode::Opaque : engine::BlendMode::Alpha);
+    engine::GlesRenderBackend backend(*target.window, shaders);
+    engine::SceneRenderer renderer(backend);
+    {
+        engine::Scene scene;
+        scene.SetFrameHooks(&renderer);
+        Populate(scene, 50, Values::Shared);
+        auto picture = std::make_shared<engine::Texture2D>(2, 2, "backdrop");
+        picture->SetPixels32(std::vector<engine::Color32>(4, {20, 25, 50, 255}));
+        picture->Apply();
+        auto& backdrop = scene.CreateGameObject("backdrop").AddComponent<engine::SpriteRenderer>();
+        // 2 texels at 0.1 per unit: 20 units square, more than the view's 10 units of height.
+        backdrop.SetSprite(engine::Sprite::Create(picture, 0.1f));
+        backdrop.SetSharedMaterial(material);
+        backdrop.SetSortingOrder(-1000);
+        scene.Step(1.0f / 60.0f);
+        glFinish();
+        for (auto _ : state) {
+            scene.Step(1.0f / 60.0f);
+            glFinish();
+        }
+        state.counters["clears"] = backend.Stats().clears;
+    }
+}
+BENCHMARK(BM_GlesFrameBackdrop)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
