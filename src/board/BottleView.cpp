@@ -491,13 +491,24 @@ void BottleView::ApplyProperties() {
 
 const LiquidRamp::Contents& BottleView::RampContents() const {
     _rampContents.layers.clear();
-    _rampContents.liquidWeight = 0;
-    for (const ColorData& layer : _contents.Colors()) {
+    for (const ColorData& layer : _contents.Colors())
         _rampContents.layers.push_back({layer.Color(), layer.weight});
-        if (!layer.IsBlank()) _rampContents.liquidWeight += layer.weight;
-    }
+    _rampContents.liquidWeight = LiquidWeight();
     _rampContents.capacity = TotalWeight();
     return _rampContents;
+}
+
+int BottleView::LiquidWeight() const {
+    int liquid = 0;
+    for (const ColorData& layer : _contents.Colors()) {
+        if (!layer.IsBlank()) liquid += layer.weight;
+    }
+    return liquid;
+}
+
+float BottleView::GetFilledPercent() const {
+    // Only the weights: the fill is asked for on every redraw, the layers' colours are not needed.
+    return LiquidRamp::GetFilledPercent({{}, LiquidWeight(), TotalWeight()});
 }
 
 void BottleView::SetupTexture() {
@@ -538,8 +549,12 @@ void BottleView::UpdateShaderView() {
 void BottleView::UpdateBotAndTopY() {
     const std::optional<BoundPoints::YRange> range =
         boundPoints != nullptr ? boundPoints->WorldYRange(transform()) : std::nullopt;
-    const float y = BottlePosition().y;
-    _ramp.SetHeightRange(range ? range->min : y, range ? range->max : y);
+    if (range) {
+        _ramp.SetHeightRange(range->min, range->max);
+    } else {
+        const float y = BottlePosition().y;
+        _ramp.SetHeightRange(y, y);
+    }
     ApplyProperties();
 }
 

@@ -199,7 +199,7 @@ public:
         return LiquidRamp::GetColorInListPercent(i, percentData);
     }
     // The coloured layers' weight over TotalWeight().
-    float GetFilledPercent() const { return LiquidRamp::GetFilledPercent(RampContents()); }
+    float GetFilledPercent() const;
     void SetShaderFillPercent(float percent);
     void SetWavePercent(float percent);
     // The drawn boundary with this bottle's tilt table.
@@ -265,6 +265,8 @@ private:
     // The contents as the ramp reads them. Refilled at each call into storage that is kept, so a
     // redraw allocates nothing for it.
     const LiquidRamp::Contents& RampContents() const;
+    // The coloured layers' weight.
+    int LiquidWeight() const;
     engine::Transform* NearestDropTransform(engine::Vec3 point) const;
     // The pivot's position in the bottle's local space.
     engine::Vec3 LocalPositionOf(const engine::Transform& pivot) const;

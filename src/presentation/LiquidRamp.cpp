@@ -91,13 +91,18 @@ void LiquidRamp::UpdateTextureColors(const std::vector<Layer>& layers, float ang
     const std::span<engine::Color32> texels = _texture->RawPixels();
     // The same answer as GetColorInListPercent for every texel, in one pass: as the fraction grows,
     // the first entry that reaches it can only move up the list.
+    // Held in locals: a texel is bytes, and a store through bytes could change any vector, so the
+    // compiler would read the list's bounds again for every texel.
+    const PercentHeight* const list = heights.data();
+    const std::size_t count = heights.size();
+    const engine::Color32 past = count > 0 ? list[count - 1].color : kClear;
+    engine::Color32* const out = texels.data();
     std::size_t entry = 0;
     for (int i = 0; i < kTextureDataLength; ++i) {
         const float fraction = TexelFraction(i);
-        while (entry < heights.size() && heights[entry].percent < fraction)
+        while (entry < count && list[entry].percent < fraction)
             ++entry;
-        texels[static_cast<std::size_t>(i)] =
-            heights.empty() ? kClear : (entry < heights.size() ? heights[entry].color : heights.back().color);
+        out[i] = entry < count ? list[entry].color : past;
     }
 
     // Every texel coloured means a bottle filled to the brim: the top is the range's top.
