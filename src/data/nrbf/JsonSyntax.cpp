@@ -9,48 +9,50 @@
 namespace decant::nrbf {
 namespace {
 
-// Builds JsonNodes from the parser's events.
-class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
+// Hands the parser's events on as JsonEvents, and bounds the nesting.
+class EventAdapter : public nlohmann::json_sax<nlohmann::json> {
 public:
-    bool null() override { return Add(JsonNode{}); }
+    explicit EventAdapter(JsonEvents& events) : _events(events) {}
+
+    bool null() override { return Scalar(JsonScalar{}); }
     bool boolean(bool value) override {
-        JsonNode node;
-        node.type = JsonNode::Type::Bool;
-        node.boolean = value;
-        return Add(std::move(node));
+        JsonScalar scalar;
+        scalar.type = JsonScalar::Type::Bool;
+        scalar.boolean = value;
+        return Scalar(scalar);
     }
     bool number_integer(number_integer_t value) override {
-        JsonNode node;
-        node.type = JsonNode::Type::Integer;
-        node.integer = value;
-        return Add(std::move(node));
+        JsonScalar scalar;
+        scalar.type = JsonScalar::Type::Integer;
+        scalar.integer = value;
+        return Scalar(scalar);
     }
     bool number_unsigned(number_unsigned_t value) override {
-        JsonNode node;
-        node.type = JsonNode::Type::Unsigned;
-        node.unsignedInteger = value;
-        return Add(std::move(node));
+        JsonScalar scalar;
+        scalar.type = JsonScalar::Type::Unsigned;
+        scalar.unsignedInteger = value;
+        return Scalar(scalar);
     }
     bool number_float(number_float_t, const string_t& text) override {
-        JsonNode node;
-        node.type = JsonNode::Type::Float;
-        node.text = text;
-        return Add(std::move(node));
+        JsonScalar scalar;
+        scalar.type = JsonScalar::Type::Float;
+        scalar.text = text;
+        return Scalar(scalar);
     }
     bool string(string_t& value) override {
-        JsonNode node;
-        node.type = JsonNode::Type::String;
-        node.text = std::move(value);
-        return Add(std::move(node));
+        JsonScalar scalar;
+        scalar.type = JsonScalar::Type::String;
+        scalar.text = value;
+        return Scalar(scalar);
     }
     bool binary(binary_t&) override { return false; }
-    bool start_object(std::size_t) override { return Open(JsonNode::Type::Object); }
+    bool start_object(std::size_t) override { return Open(JsonScalar::Type::Object); }
     bool key(string_t& value) override {
-        _keys.back() = std::move(value);
+        _events.Key(value);
         return true;
     }
     bool end_object() override { return Close(); }
-    bool start_array(std::size_t) override { return Open(JsonNode::Type::Array); }
+    bool start_array(std::size_t) override { return Open(JsonScalar::Type::Array); }
     bool end_array() override { return Close(); }
     bool parse_error(std::size_t position, const std::string&,
                      const nlohmann::detail::exception& error) override {
@@ -58,45 +60,30 @@ public:
         return false;
     }
 
-    JsonNode& Root() { return _root; }
     const std::string& Error() const { return _error; }
 
 private:
-    bool Open(JsonNode::Type type) {
-        if (_open.size() >= kMaxJsonDepth) {
+    bool Scalar(const JsonScalar& scalar) {
+        _events.Scalar(scalar);
+        return true;
+    }
+    bool Open(JsonScalar::Type type) {
+        if (_depth >= kMaxJsonDepth) {
             _error = "the JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
             return false;
         }
-        JsonNode node;
-        node.type = type;
-        _open.push_back(std::move(node));
-        _keys.emplace_back();
+        ++_depth;
+        _events.Open(type);
         return true;
     }
     bool Close() {
-        JsonNode node = std::move(_open.back());
-        _open.pop_back();
-        _keys.pop_back();
-        return Add(std::move(node));
-    }
-    bool Add(JsonNode node) {
-        if (_open.empty()) {
-            _root = std::move(node);
-            return true;
-        }
-        JsonNode& parent = _open.back();
-        if (parent.type == JsonNode::Type::Array) {
-            parent.items.push_back(std::move(node));
-        } else {
-            parent.memberNames.push_back(_keys.back());
-            parent.memberValues.push_back(std::move(node));
-        }
+        --_depth;
+        _events.Close();
         return true;
     }
 
-    JsonNode _root;
-    std::vector<JsonNode> _open;
-    std::vector<std::string> _keys;
+    JsonEvents& _events;
+    std::size_t _depth = 0;
     std::string _error;
 };
 
@@ -148,17 +135,11 @@ void AppendAscii(std::string& out, unsigned char byte) {
 
 } // namespace
 
-const JsonNode* JsonNode::Member(std::string_view name) const {
-    for (std::size_t i = 0; i < memberNames.size(); ++i)
-        if (memberNames[i] == name) return &memberValues[i];
-    return nullptr;
-}
-
-engine::Result<JsonNode> ParseJsonTree(std::string_view text) {
-    TreeBuilder builder;
-    if (!nlohmann::json::sax_parse(text.begin(), text.end(), &builder))
-        return engine::Error{builder.Error().empty() ? "the text is not JSON" : builder.Error()};
-    return std::move(builder.Root());
+engine::Result<void> ReadJson(std::string_view text, JsonEvents& events) {
+    EventAdapter adapter(events);
+    if (!nlohmann::json::sax_parse(text.begin(), text.end(), &adapter))
+        return engine::Error{adapter.Error().empty() ? "the text is not JSON" : adapter.Error()};
+    return {};
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {

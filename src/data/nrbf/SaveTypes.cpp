@@ -18,7 +18,7 @@
 namespace decant::nrbf {
 namespace {
 
-using Type = JsonNode::Type;
+using Type = JsonScalar::Type;
 using ReadValue = engine::Result<DataValue>;
 
 // Indexed by DateTimeKind.
@@ -168,40 +168,24 @@ engine::Error Failure(std::string message) {
     return engine::Error{std::move(message)};
 }
 
-template <typename Integer> std::optional<Integer> ToInteger(const JsonNode& node) {
-    if (node.type == Type::Integer) {
-        if (node.integer < static_cast<std::int64_t>(std::numeric_limits<Integer>::min()))
-            return std::nullopt;
-        if (node.integer >= 0 &&
-            static_cast<std::uint64_t>(node.integer) > std::numeric_limits<Integer>::max())
-            return std::nullopt;
-        return static_cast<Integer>(node.integer);
-    }
-    if (node.type == Type::Unsigned) {
-        if (node.unsignedInteger > std::numeric_limits<Integer>::max()) return std::nullopt;
-        return static_cast<Integer>(node.unsignedInteger);
-    }
-    return std::nullopt;
-}
-
 // The number's text as written, for the float parser; a text is taken as it stands.
-std::optional<std::string> NumberText(const JsonNode& node) {
-    switch (node.type) {
+std::optional<std::string> NumberText(const JsonScalar& value) {
+    switch (value.type) {
     case Type::Float:
     case Type::String:
-        return node.text;
+        return std::string(value.text);
     case Type::Integer:
-        return std::to_string(node.integer);
+        return std::to_string(value.integer);
     case Type::Unsigned:
-        return std::to_string(node.unsignedInteger);
+        return std::to_string(value.unsignedInteger);
     default:
         return std::nullopt;
     }
 }
 
-std::optional<std::uint64_t> HexBits(const JsonNode& node, std::size_t maxDigits) {
-    if (node.type != Type::String) return std::nullopt;
-    std::string_view text = node.text;
+std::optional<std::uint64_t> HexBits(const JsonScalar& value, std::size_t maxDigits) {
+    if (value.type != Type::String) return std::nullopt;
+    std::string_view text = value.text;
     if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
     if (text.empty() || text.size() > maxDigits) return std::nullopt;
     std::uint64_t bits = 0;
@@ -210,38 +194,10 @@ std::optional<std::uint64_t> HexBits(const JsonNode& node, std::size_t maxDigits
     return bits;
 }
 
-std::optional<DateTime> ToDateTime(const JsonNode& node) {
-    const JsonNode* ticks = node.Member("ticks");
-    const JsonNode* kind = node.Member("kind");
-    if (ticks == nullptr || kind == nullptr || kind->type != Type::String) return std::nullopt;
-    const auto count = ToInteger<std::int64_t>(*ticks);
-    if (!count || *count < 0 || *count > kMaxDateTimeTicks) return std::nullopt;
-    for (std::size_t i = 0; i < kDateTimeKindNames.size(); ++i)
-        if (kind->text == kDateTimeKindNames[i]) return DateTime{*count, static_cast<DateTimeKind>(i)};
-    return std::nullopt;
-}
-
-std::optional<TimeSpan> ToTimeSpan(const JsonNode& node) {
-    const JsonNode* ticks = node.Member("ticks");
-    if (ticks == nullptr) return std::nullopt;
-    const auto count = ToInteger<std::int64_t>(*ticks);
-    if (!count) return std::nullopt;
-    return TimeSpan{*count};
-}
-
-std::optional<SessionData> ToSession(const JsonNode& node) {
-    const JsonNode* time = node.Member("Time");
-    const JsonNode* length = node.Member("Length");
-    const auto start = time != nullptr ? ToDateTime(*time) : std::nullopt;
-    const auto span = length != nullptr ? ToTimeSpan(*length) : std::nullopt;
-    if (!start || !span) return std::nullopt;
-    return SessionData{*start, *span};
-}
-
 // "bits" win over "value"; without them the value is parsed the runtime's way.
-template <typename Float> ReadValue ReadFloat(const JsonNode& value, const JsonNode& entry) {
+template <typename Float> ReadValue ReadFloat(const JsonScalar& value, const JsonScalar* bits) {
     constexpr bool single = std::is_same_v<Float, float>;
-    if (const JsonNode* bits = entry.Member("bits")) {
+    if (bits != nullptr) {
         const auto raw = HexBits(*bits, single ? 8 : 16);
         if (!raw) return Failure("\"bits\" is not a hex text of the float's size");
         if constexpr (single)
@@ -262,56 +218,56 @@ template <typename Float> ReadValue ReadFloat(const JsonNode& value, const JsonN
     }
 }
 
-template <typename T> ReadValue Read(const JsonNode& value, const JsonNode& entry);
+template <typename T> ReadValue Read(const JsonScalar& value, const JsonScalar* bits);
 
-template <> ReadValue Read<Null>(const JsonNode& value, const JsonNode&) {
+template <> ReadValue Read<Null>(const JsonScalar& value, const JsonScalar*) {
     if (value.type != Type::Null) return Failure("a null entry with a value");
     return DataValue{Null{}};
 }
 
-template <> ReadValue Read<bool>(const JsonNode& value, const JsonNode&) {
+template <> ReadValue Read<bool>(const JsonScalar& value, const JsonScalar*) {
     if (value.type != Type::Bool) return Failure("the value is not true or false");
     return DataValue{value.boolean};
 }
 
-template <std::integral Integer> ReadValue ReadInteger(const JsonNode& value) {
-    const auto number = ToInteger<Integer>(value);
+template <std::integral Integer> ReadValue ReadInteger(const JsonScalar& value) {
+    const auto number = JsonInteger<Integer>(value);
     if (!number) return Failure("the value is not an integer of the type's range");
     return DataValue{*number};
 }
-template <> ReadValue Read<std::uint8_t>(const JsonNode& value, const JsonNode&) {
+template <> ReadValue Read<std::uint8_t>(const JsonScalar& value, const JsonScalar*) {
     return ReadInteger<std::uint8_t>(value);
 }
-template <> ReadValue Read<std::int8_t>(const JsonNode& value, const JsonNode&) {
+template <> ReadValue Read<std::int8_t>(const JsonScalar& value, const JsonScalar*) {
     return ReadInteger<std::int8_t>(value);
 }
-template <> ReadValue Read<std::int16_t>(const JsonNode& value, const JsonNode&) {
+template <> ReadValue Read<std::int16_t>(const JsonScalar& value, const JsonScalar*) {
     return ReadInteger<std::int16_t>(value);
 }
-template <> ReadValue Read<std::uint16_t>(const JsonNode& value, const JsonNode&) {
+template <> ReadValue Read<std::uint16_t>(const JsonScalar& value, const JsonScalar*) {
     return ReadInteger<std::uint16_t>(value);
 }
-template <> ReadValue Read<std::int32_t>(const JsonNode& value, const JsonNode&) {
+template <> ReadValue Read<std::int32_t>(const JsonScalar& value, const JsonScalar*) {
     return ReadInteger<std::int32_t>(value);
 }
-template <> ReadValue Read<std::uint32_t>(const JsonNode& value, const JsonNode&) {
+template <> ReadValue Read<std::uint32_t>(const JsonScalar& value, const JsonScalar*) {
     return ReadInteger<std::uint32_t>(value);
 }
-template <> ReadValue Read<std::int64_t>(const JsonNode& value, const JsonNode&) {
+template <> ReadValue Read<std::int64_t>(const JsonScalar& value, const JsonScalar*) {
     return ReadInteger<std::int64_t>(value);
 }
-template <> ReadValue Read<std::uint64_t>(const JsonNode& value, const JsonNode&) {
+template <> ReadValue Read<std::uint64_t>(const JsonScalar& value, const JsonScalar*) {
     return ReadInteger<std::uint64_t>(value);
 }
 
-template <> ReadValue Read<float>(const JsonNode& value, const JsonNode& entry) {
-    return ReadFloat<float>(value, entry);
+template <> ReadValue Read<float>(const JsonScalar& value, const JsonScalar* bits) {
+    return ReadFloat<float>(value, bits);
 }
-template <> ReadValue Read<double>(const JsonNode& value, const JsonNode& entry) {
-    return ReadFloat<double>(value, entry);
+template <> ReadValue Read<double>(const JsonScalar& value, const JsonScalar* bits) {
+    return ReadFloat<double>(value, bits);
 }
 
-template <> ReadValue Read<Char16>(const JsonNode& value, const JsonNode&) {
+template <> ReadValue Read<Char16>(const JsonScalar& value, const JsonScalar*) {
     char32_t codePoint = 0;
     if (value.type != Type::String || DecodeUtf8(value.text, codePoint) != value.text.size() ||
         value.text.empty() || codePoint > 0xFFFF)
@@ -319,88 +275,55 @@ template <> ReadValue Read<Char16>(const JsonNode& value, const JsonNode&) {
     return DataValue{Char16{static_cast<char16_t>(codePoint)}};
 }
 
-template <> ReadValue Read<Decimal>(const JsonNode& value, const JsonNode&) {
+template <> ReadValue Read<Decimal>(const JsonScalar& value, const JsonScalar*) {
     const auto text =
         value.type == Type::String ? CanonicalDecimal(value.text, DecimalStyle::Json) : std::nullopt;
     if (!text) return Failure("the value is not a decimal text");
     return DataValue{Decimal{*text}};
 }
 
-template <> ReadValue Read<std::string>(const JsonNode& value, const JsonNode&) {
+template <> ReadValue Read<std::string>(const JsonScalar& value, const JsonScalar*) {
     if (value.type != Type::String) return Failure("the value is not a text");
-    return DataValue{value.text};
+    return DataValue{std::string(value.text)};
 }
 
-template <> ReadValue Read<DateTime>(const JsonNode& value, const JsonNode&) {
-    const auto time = ToDateTime(value);
-    if (!time) return Failure("the value is not a date-time with ticks and kind");
-    return DataValue{*time};
+// The kinds below are containers: the JSON reader follows their shape, and comes here only when
+// something else stands as their value.
+template <> ReadValue Read<DateTime>(const JsonScalar&, const JsonScalar*) {
+    return Failure("the value is not a date-time with ticks and kind");
 }
 
-template <> ReadValue Read<TimeSpan>(const JsonNode& value, const JsonNode&) {
-    const auto span = ToTimeSpan(value);
-    if (!span) return Failure("the value is not a time span with ticks");
-    return DataValue{*span};
+template <> ReadValue Read<TimeSpan>(const JsonScalar&, const JsonScalar*) {
+    return Failure("the value is not a time span with ticks");
 }
 
 // The record has no members: whatever stands as its value means the one value there is.
-template <> ReadValue Read<SerializedColor>(const JsonNode&, const JsonNode&) {
+template <> ReadValue Read<SerializedColor>(const JsonScalar&, const JsonScalar*) {
     return DataValue{SerializedColor{}};
 }
 
-template <> ReadValue Read<std::shared_ptr<SessionList>>(const JsonNode& value, const JsonNode&) {
-    if (value.type != Type::Array) return Failure("the session list is not an array");
-    auto list = std::make_shared<SessionList>();
-    list->reserve(value.items.size());
-    for (const JsonNode& item : value.items) {
-        if (item.type == Type::Null) {
-            list->emplace_back(std::nullopt);
-            continue;
-        }
-        const auto session = ToSession(item);
-        if (!session) return Failure("a session lacks its Time or Length");
-        list->emplace_back(*session);
-    }
-    return DataValue{list};
+template <> ReadValue Read<std::shared_ptr<SessionList>>(const JsonScalar&, const JsonScalar*) {
+    return Failure("the session list is not an array");
 }
 
-template <> ReadValue Read<std::shared_ptr<Int32Array>>(const JsonNode& value, const JsonNode&) {
-    if (value.type != Type::Array) return Failure("the value is not an array");
-    auto numbers = std::make_shared<Int32Array>();
-    numbers->reserve(value.items.size());
-    for (const JsonNode& item : value.items) {
-        const auto number = ToInteger<std::int32_t>(item);
-        if (!number) return Failure("an element is not a 32-bit integer");
-        numbers->push_back(*number);
-    }
-    return DataValue{numbers};
+template <> ReadValue Read<std::shared_ptr<Int32Array>>(const JsonScalar&, const JsonScalar*) {
+    return Failure("the value is not an array");
 }
 
-template <> ReadValue Read<std::shared_ptr<StringArray>>(const JsonNode& value, const JsonNode&) {
-    if (value.type != Type::Array) return Failure("the value is not an array");
-    auto texts = std::make_shared<StringArray>();
-    texts->reserve(value.items.size());
-    for (const JsonNode& item : value.items) {
-        if (item.type == Type::Null)
-            texts->emplace_back(std::nullopt);
-        else if (item.type == Type::String)
-            texts->emplace_back(item.text);
-        else
-            return Failure("an element is neither text nor null");
-    }
-    return DataValue{texts};
+template <> ReadValue Read<std::shared_ptr<StringArray>>(const JsonScalar&, const JsonScalar*) {
+    return Failure("the value is not an array");
 }
 
 // ---------------------------------------------------------------- the table
 
 template <typename T>
-constexpr SaveType Row(std::string_view name, std::string_view logName,
-                       PrimitiveType primitive = PrimitiveType::None) {
-    return SaveType{name, logName, kKindOf<T>, primitive, &Read<T>, &PrintAs<T>};
+constexpr SaveType Row(std::string_view name, std::string_view logName, PrimitiveType primitive,
+                       JsonShape shape = JsonShape::Scalar) {
+    return SaveType{name, logName, kKindOf<T>, primitive, shape, &Read<T>, &PrintAs<T>};
 }
 
 constexpr std::array<SaveType, std::variant_size_v<DataValue>> kSaveTypes = {
-    Row<Null>("null", "null"),
+    Row<Null>("null", "null", PrimitiveType::None),
     Row<bool>("System.Boolean", "Boolean", PrimitiveType::Boolean),
     Row<std::uint8_t>("System.Byte", "Byte", PrimitiveType::Byte),
     Row<std::int8_t>("System.SByte", "SByte", PrimitiveType::SByte),
@@ -414,13 +337,15 @@ constexpr std::array<SaveType, std::variant_size_v<DataValue>> kSaveTypes = {
     Row<double>("System.Double", "Double", PrimitiveType::Double),
     Row<Char16>("System.Char", "Char", PrimitiveType::Char),
     Row<Decimal>("System.Decimal", "Decimal", PrimitiveType::Decimal),
-    Row<std::string>("System.String", "String"),
-    Row<DateTime>("System.DateTime", "DateTime", PrimitiveType::DateTime),
-    Row<TimeSpan>("System.TimeSpan", "TimeSpan", PrimitiveType::TimeSpan),
-    Row<SerializedColor>("SerializedColor", "SerializedColor"),
-    Row<std::shared_ptr<SessionList>>("System.Collections.Generic.List`1[SessionData]", "List<SessionData>"),
-    Row<std::shared_ptr<Int32Array>>("System.Int32[]", "Int32[]"),
-    Row<std::shared_ptr<StringArray>>("System.String[]", "String[]"),
+    Row<std::string>("System.String", "String", PrimitiveType::None),
+    Row<DateTime>("System.DateTime", "DateTime", PrimitiveType::DateTime, JsonShape::DateTime),
+    Row<TimeSpan>("System.TimeSpan", "TimeSpan", PrimitiveType::TimeSpan, JsonShape::TimeSpan),
+    Row<SerializedColor>("SerializedColor", "SerializedColor", PrimitiveType::None, JsonShape::Anything),
+    Row<std::shared_ptr<SessionList>>("System.Collections.Generic.List`1[SessionData]", "List<SessionData>",
+                                      PrimitiveType::None, JsonShape::SessionList),
+    Row<std::shared_ptr<Int32Array>>("System.Int32[]", "Int32[]", PrimitiveType::None, JsonShape::Int32Array),
+    Row<std::shared_ptr<StringArray>>("System.String[]", "String[]", PrimitiveType::None,
+                                      JsonShape::StringArray),
 };
 
 // SaveTypeOf() indexes the table by the value's alternative.
@@ -435,6 +360,12 @@ static_assert(RowsFollowTheValueKinds(), "one row per DataValue alternative, in 
 
 std::span<const SaveType> SaveTypes() {
     return kSaveTypes;
+}
+
+std::optional<DateTimeKind> DateTimeKindNamed(std::string_view name) {
+    for (std::size_t i = 0; i < kDateTimeKindNames.size(); ++i)
+        if (name == kDateTimeKindNames[i]) return static_cast<DateTimeKind>(i);
+    return std::nullopt;
 }
 
 const SaveType* FindSaveType(std::string_view name) {

@@ -9,6 +9,7 @@
 #include "engine/core/Result.h"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,7 +18,18 @@
 
 namespace decant::nrbf {
 
-struct JsonNode;
+struct JsonScalar;
+
+// How the JSON form writes a kind's value, for the reader that follows it as it is parsed.
+enum class JsonShape : std::uint8_t {
+    Scalar,      // one scalar value
+    Anything,    // whatever stands there means the kind's one value
+    DateTime,    // {"ticks": integer, "kind": name}
+    TimeSpan,    // {"ticks": integer}
+    SessionList, // [{"Time": date-time, "Length": time span} or null, ...]
+    Int32Array,  // [integer, ...]
+    StringArray, // [text or null, ...]
+};
 
 // The position of T among DataValue's alternatives.
 template <typename T, typename Variant> struct AlternativeIndex;
@@ -38,9 +50,11 @@ struct SaveType {
     std::string_view logName; // "Int32"
     std::size_t kind;         // the DataValue alternative
     PrimitiveType primitive;  // PrimitiveType::None for texts, records and arrays
-    // The value of a JSON entry of this type ("bits" of a float sit beside "value" in the entry),
-    // or why it is none.
-    engine::Result<DataValue> (*read)(const JsonNode& value, const JsonNode& entry);
+    JsonShape shape;
+    // The value of a JSON entry of this type whose "value" is the scalar `value`, or a container
+    // not of the kind's shape (a float's "bits" sit beside "value" in the entry: nullptr when the
+    // entry has none), or why it is none.
+    engine::Result<DataValue> (*read)(const JsonScalar& value, const JsonScalar* bits);
     // Appends what follows "value": in the entry (and a float's "bits" member).
     void (*print)(std::string& out, const DataValue& value);
 };
@@ -54,6 +68,9 @@ const SaveType* FindSaveType(std::string_view name);
 inline const SaveType& SaveTypeOf(const DataValue& value) {
     return SaveTypes()[value.index()];
 }
+
+// The date-time kind the JSON form names `name` ("Utc"); nothing for other names.
+std::optional<DateTimeKind> DateTimeKindNamed(std::string_view name);
 
 template <typename T> const SaveType& SaveTypeOf() {
     static_assert(kKindOf<T> < std::variant_size_v<DataValue>, "a kind a save can hold");

@@ -212,6 +212,88 @@ TEST(SaveJson, MalformedOrUnsupportedJsonIsRefused) {
     }
 }
 
+// The reader takes each member where it first stands, whatever comes before or after it; a
+// "value" written before its "type" is kept until the type says how to read it.
+TEST(SaveJson, MembersCountWhereTheyFirstStandInAnyOrder) {
+    struct Case {
+        const char* name;
+        std::string json;
+        DataValue value;
+    };
+    const std::vector<Case> cases = {
+        {"value before type",
+         Entry(R"({"value": [{"Time": {"kind": "Utc", "ticks": 4}, "Length": {"ticks": 9}},
+             null], "key": "k", "type": "System.Collections.Generic.List`1[SessionData]"})"),
+         std::make_shared<SessionList>(SessionList{SessionData{{4, DateTimeKind::Utc}, {9}}, std::nullopt})},
+        {"bits after a value that is no number",
+         Entry(R"({"value": {"x": [1]}, "type": "System.Single", "key": "k", "bits": "0x3F800000"})"), 1.0f},
+        {"second value, type and key ignored",
+         Entry(R"({"key": "k", "type": "System.Int32", "value": 1, "value": "x", "type": "null", "key": 2})"),
+         std::int32_t{1}},
+        {"second ticks and kind ignored", Entry(R"({"key": "k", "type": "System.DateTime",
+                   "value": {"ticks": 3, "kind": "Local", "ticks": "x", "kind": 1, "more": {"ticks": []}}})"),
+         DateTime{3, DateTimeKind::Local}},
+        {"containers under ignored members",
+         R"({"note": [{"entries": 1}], "entries": [{"key": "k", "text": [[{}]], "type": "System.Int32[]",
+             "value": [7]}], "entries": 5, "dict": {"a": [null]}})",
+         std::make_shared<Int32Array>(Int32Array{7})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SaveContent content = Parsed(c.json);
+        ASSERT_EQ(content.entries.size(), 1u);
+        EXPECT_EQ(content.entries[0].first, "k");
+        const DataValue& value = content.entries[0].second;
+        ASSERT_EQ(value.index(), c.value.index());
+        EXPECT_EQ(DumpSaveJson(content), DumpSaveJson(SaveContent{false, {{"k", c.value}}}));
+    }
+}
+
+// What is judged first: the text must be JSON as a whole, then the root, then the entries in
+// order; the first wrong one is the one named.
+TEST(SaveJson, TheFirstFaultInReadingOrderIsTheOneReported) {
+    struct Case {
+        const char* name;
+        std::string json;
+        std::string messageStart;
+    };
+    const std::vector<Case> cases = {
+        {"broken text after a wrong entry", "{\"entries\": [1], \"x\": }", "byte "},
+        {"too deep after a wrong entry",
+         "{\"entries\": [1], \"x\": " + std::string(70, '[') + std::string(70, ']') + "}",
+         "the JSON nests deeper than 64 levels"},
+        {"first of two wrong entries",
+         Entry(
+             R"({"key": "a", "type": "System.Byte", "value": 300}, {"key": "b", "type": "null", "value": 1})"),
+         "the entry \"a\": the value is not an integer of the type's range"},
+        {"key missing before type missing", Entry(R"({"value": 1})"), "an entry has no text \"key\""},
+        {"type not text", Entry(R"({"key": "k", "type": ["System.Int32"], "value": 1})"),
+         "the entry \"k\" has no text \"type\""},
+        {"unknown type with a value before it",
+         Entry(R"({"value": [1, {"a": 2}], "key": "k", "type": "Guid"})"),
+         "the entry \"k\": the type \"Guid\" is not one a save can hold"},
+        {"session whose time is no object",
+         Entry(R"({"key": "k", "type": "System.Collections.Generic.List`1[SessionData]",
+                   "value": [{"Time": [], "Length": {"ticks": 1}}]})"),
+         "the entry \"k\": a session lacks its Time or Length"},
+        {"date-time as an array",
+         Entry(R"({"key": "k", "type": "System.DateTime", "value": [{"ticks": 1}]})"),
+         "the entry \"k\": the value is not a date-time with ticks and kind"},
+        {"entries missing beside a dict", "{\"dict\": {}, \"entriesX\": []}",
+         "\"entries\" is missing or not an array"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = ParseSaveJson(c.json);
+        ASSERT_FALSE(result);
+        EXPECT_TRUE(result.Error().message.starts_with(c.messageStart)) << result.Error().message;
+    }
+    // A null dictionary stands whatever the entries hold, before it or after it.
+    for (const char* json :
+         {R"({"entries": [1, {"key": 2}], "dict": null})", R"({"dict": null, "entries": 5})"})
+        EXPECT_TRUE(Parsed(json).dictIsNull) << json;
+}
+
 template <typename T> constexpr bool kIsShared = false;
 template <typename T> constexpr bool kIsShared<std::shared_ptr<T>> = true;
 
