@@ -181,6 +181,17 @@ void MakeBackground(engine::Scene& scene, const GameConfig::Layout& layout) {
     renderer.SetSortingOrder(kBackgroundSortingOrder);
 }
 
+// The background is opaque and covers the view: drawn without blending, it also takes the place of
+// the camera's clear, so each of its pixels is filled once.
+void DrawBackgroundOpaque(engine::Scene& scene, engine::ShaderLibrary& shaders) {
+    engine::GameObject* background = scene.FindRoot("Background");
+    auto* renderer = background ? background->GetComponent<engine::SpriteRenderer>() : nullptr;
+    std::shared_ptr<engine::Material> material = shaders.CreateMaterial("sprite", "Background");
+    if (!renderer || !material) return;
+    material->SetBlend(engine::BlendMode::Opaque);
+    renderer->SetSharedMaterial(std::move(material));
+}
+
 // Difficulty shown as pips at the top of the screen: one for Easy up to four for VeryHard, in colours
 // from calm to hot. One label element per difficulty; the view shows the one of the level on screen.
 void MakeDifficultyPips(engine::Scene& scene, const GameConfig::Layout& layout, LevelController& controller) {
@@ -424,6 +435,7 @@ Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::I
     parts.camera = &camera;
     MakeBackground(scene, cfg.layout);
     MakeDifficultyPips(scene, cfg.layout, *parts.levelController);
+    DrawBackgroundOpaque(scene, shaders);
 
     auto& game = scene.CreateGameObject("Game").AddComponent<Game>(std::move(parts));
     game.MakeGenerator(assets);

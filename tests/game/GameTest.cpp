@@ -340,6 +340,9 @@ TEST_F(GamePlay, TheBoardHasItsStreamsParticlesAndTheBackgroundFillsTheScreen) {
     const GameConfig::Layout& layout = parts.config.layout;
     ExpectSize(*picture,
                {layout.designWidth / layout.pixelsPerUnit, layout.designHeight / layout.pixelsPerUnit});
+    // It hides whatever is under it, so it is drawn without blending (and in place of a clear).
+    ASSERT_NE(picture->SharedMaterial(), nullptr);
+    EXPECT_EQ(picture->SharedMaterial()->Blend(), engine::BlendMode::Opaque);
     for (decant::BottleView* bottle : Bottles())
         EXPECT_LT(picture->SortingOrder(), bottle->spriteRenderer->SortingOrder());
 }
