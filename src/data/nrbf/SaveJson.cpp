@@ -2,6 +2,7 @@
 
 #include "data/nrbf/JsonSyntax.h"
 #include "data/nrbf/JsonValueReader.h"
+#include "data/nrbf/QuickJson.h"
 #include "data/nrbf/SaveTypes.h"
 
 #include <optional>
@@ -325,7 +326,10 @@ std::string DumpSaveJson(const SaveContent& content) {
     return out;
 }
 
+// The quick reader takes the form as it is printed; whatever it declines, the general parser
+// reads again from the start, so what is taken and every message are the general parser's.
 engine::Result<SaveContent> ParseSaveJson(std::string_view text) {
+    if (ContentReader quick; ReadQuickJson(text, quick)) return quick.Finish();
     ContentReader reader;
     const auto read = ReadJson(text, reader);
     if (!read) return read.Error();
