@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "levels/solver/BoardModel.h"
+#include "levels/solver/PackedModel.h"
 #include "levels/solver/StateSet.h"
 
 #include <algorithm>
@@ -96,24 +97,62 @@ double DeadEndShare(const std::vector<Origin>& origins, const std::vector<std::u
     return static_cast<double>(count - queue.size()) / static_cast<double>(count);
 }
 
+// memcpy, for sizes that may be 0 with no buffer behind them (a board of no bottles).
+void CopyBytes(void* to, const void* from, std::size_t size) {
+    if (size > 0) std::memcpy(to, from, size);
+}
+
+// The search's view of BoardModel for boards PackedModel cannot hold: its bytes padded to whole
+// words for the state set.
+class ByteEngine {
+public:
+    explicit ByteEngine(const BoardModel& model)
+        : _model(model), _words((model.StateSize() + 7) / 8), _current(_words * 8, 0), _next(_words * 8, 0),
+          _canonical(_words * 8, 0) {}
+
+    std::size_t Words() const { return _words; }
+    void LoadBytes(const std::uint8_t* state) { CopyBytes(_current.data(), state, _model.StateSize()); }
+    void Load(const std::uint64_t* packed) { CopyBytes(_current.data(), packed, _model.StateSize()); }
+    void CanonicalizeLoaded(std::uint64_t* out, std::vector<int>* order = nullptr) {
+        _model.Canonicalize(_current.data(), _canonical.data(), order);
+        CopyBytes(out, _canonical.data(), _words * 8);
+    }
+    bool LoadedIsSolved() const { return _model.IsSolved(_current.data()); }
+    void LegalMoves(std::vector<Move>& moves) const { _model.LegalMoves(_current.data(), moves); }
+    void Successor(Move move, std::uint64_t* out, std::vector<int>* order = nullptr) {
+        _model.Apply(_current.data(), move, _next.data());
+        _model.Canonicalize(_next.data(), _canonical.data(), order);
+        CopyBytes(out, _canonical.data(), _words * 8);
+    }
+    bool SuccessorIsSolved() const { return _model.IsSolved(_canonical.data()); }
+    bool LeadsBack(Move) const { return false; }
+
+private:
+    const BoardModel& _model;
+    std::size_t _words;
+    // Whole words, so that the padding bytes stay zero and copies to words stay in bounds.
+    std::vector<std::uint8_t> _current, _next, _canonical;
+};
+
 // The moves from the start to state goal in the puzzle's own bottles. Each step is replayed on the
 // parent's stored state and carried over through the bottle order its canonical form chose, so
 // this does not rely on every equivalent state having one canonical form.
-std::vector<Move> Replay(const BoardModel& model, const StateSet& states, const std::vector<Origin>& origins,
+template <typename Engine>
+std::vector<Move> Replay(Engine& engine, const StateSet& states, const std::vector<Origin>& origins,
                          std::uint32_t goal, std::vector<int> order) {
     std::vector<std::uint32_t> path;
     for (std::uint32_t s = goal; s != 0; s = origins[s].parent)
         path.push_back(s);
     std::reverse(path.begin(), path.end());
     std::vector<Move> moves;
-    std::vector<std::uint8_t> next(model.StateSize()), canonical(model.StateSize());
+    std::vector<std::uint64_t> canonical(engine.Words());
     std::vector<int> step, composed;
     for (const std::uint32_t s : path) {
         const Origin& origin = origins[s];
         const Move stored{origin.from, origin.to};
         moves.push_back({order[origin.from], order[origin.to]});
-        model.Apply(states.At(origin.parent), stored, next.data());
-        model.Canonicalize(next.data(), canonical.data(), &step);
+        engine.Load(states.At(origin.parent));
+        engine.Successor(stored, canonical.data(), &step);
         composed.resize(step.size());
         for (std::size_t k = 0; k < step.size(); ++k)
             composed[k] = order[static_cast<std::size_t>(step[k])];
@@ -122,28 +161,27 @@ std::vector<Move> Replay(const BoardModel& model, const StateSet& states, const 
     return moves;
 }
 
-} // namespace
+// The state's number, inserting it while the budget allows; nullopt for a new state past it.
+std::optional<std::uint32_t> Meet(StateSet& states, const std::uint64_t* state, std::size_t maxStates) {
+    if (states.Size() >= maxStates) return states.Find(state);
+    return states.Insert(state).first;
+}
 
-Result Solve(const Puzzle& puzzle, const Options& options) {
+template <typename Engine>
+Result Search(Engine& engine, const std::vector<std::uint8_t>& start, const Options& options) {
     Result result;
-    const engine::Result<BoardModel> made = BoardModel::ForPuzzle(puzzle);
-    if (!made) {
-        engine::Log::Warning("Solver", "Cannot solve this puzzle: {0}", made.Error().message);
-        return result;
-    }
-    const BoardModel& model = *made;
-    const std::size_t size = model.StateSize();
+    const std::size_t words = engine.Words();
     const std::size_t maxStates =
         std::clamp<std::size_t>(options.maxStates, 1, std::numeric_limits<std::uint32_t>::max() - 1);
 
-    const std::vector<std::uint8_t> start = model.Encode(puzzle);
-    std::vector<std::uint8_t> current(size), next(size), canonical(size);
+    std::vector<std::uint64_t> canonical(words);
     std::vector<int> startOrder;
-    model.Canonicalize(start.data(), canonical.data(), &startOrder);
-    StateSet states(size);
+    engine.LoadBytes(start.data());
+    engine.CanonicalizeLoaded(canonical.data(), &startOrder);
+    StateSet states(words);
     states.Insert(canonical.data());
     std::vector<Origin> origins(1);
-    origins[0].solved = model.IsSolved(canonical.data());
+    origins[0].solved = engine.LoadedIsSolved();
 
     // Successor lists, kept only to walk them backwards for the dead ends.
     const bool keepEdges = options.measureDeadEnds;
@@ -159,31 +197,28 @@ Result Solve(const Puzzle& puzzle, const Options& options) {
     // first solved state found is a nearest one. A solved board ends the level: not expanded.
     for (std::uint32_t i = 0; i < states.Size() && !stopped; ++i) {
         if (!origins[i].solved) {
-            std::memcpy(current.data(), states.At(i), size);
-            model.LegalMoves(current.data(), moves);
+            engine.Load(states.At(i));
+            engine.LegalMoves(moves);
             ++expanded;
             branches += moves.size();
             for (const Move move : moves) {
-                model.Apply(current.data(), move, next.data());
-                model.Canonicalize(next.data(), canonical.data());
-                std::uint32_t id = 0;
-                if (states.Size() >= maxStates) {
-                    // Out of budget: states seen before still count, a new one ends the search.
-                    const std::optional<std::uint32_t> known = states.Find(canonical.data());
+                // A pour that leads back to this state needs no canonical form and no look-up.
+                std::uint32_t id = i;
+                if (!engine.LeadsBack(move)) {
+                    engine.Successor(move, canonical.data());
+                    const std::optional<std::uint32_t> known = Meet(states, canonical.data(), maxStates);
                     if (!known) {
+                        // Out of budget: states seen before still count, a new one ends the search.
                         stopped = true;
                         break;
                     }
                     id = *known;
-                } else {
-                    const auto [index, added] = states.Insert(canonical.data());
-                    id = index;
-                    if (added) {
+                    if (id == origins.size()) {
                         Origin& origin = origins.emplace_back();
                         origin.parent = i;
                         origin.from = static_cast<std::uint8_t>(move.from);
                         origin.to = static_cast<std::uint8_t>(move.to);
-                        origin.solved = model.IsSolved(canonical.data());
+                        origin.solved = engine.SuccessorIsSolved();
                         if (origin.solved && goal == kNoParent) {
                             goal = id;
                             if (!options.measureDeadEnds) {
@@ -206,7 +241,7 @@ Result Solve(const Puzzle& puzzle, const Options& options) {
         expanded > 0 ? static_cast<double>(branches) / static_cast<double>(expanded) : 0.0;
     if (goal != kNoParent) {
         result.verdict = Verdict::Solvable;
-        result.solution = Replay(model, states, origins, goal, startOrder);
+        result.solution = Replay(engine, states, origins, goal, startOrder);
         measures.solutionLength = static_cast<int>(result.solution.size());
         if (measures.complete) measures.deadEndShare = DeadEndShare(origins, offsets, edges);
     } else if (measures.complete) {
@@ -214,6 +249,24 @@ Result Solve(const Puzzle& puzzle, const Options& options) {
         measures.deadEndShare = 1.0;
     }
     return result;
+}
+
+} // namespace
+
+Result Solve(const Puzzle& puzzle, const Options& options) {
+    const engine::Result<BoardModel> made = BoardModel::ForPuzzle(puzzle);
+    if (!made) {
+        engine::Log::Warning("Solver", "Cannot solve this puzzle: {0}", made.Error().message);
+        return {};
+    }
+    const BoardModel& model = *made;
+    const std::vector<std::uint8_t> start = model.Encode(puzzle);
+    if (options.stateForm == StateForm::Compact && PackedModel::Fits(model)) {
+        PackedModel packed(model);
+        return Search(packed, start, options);
+    }
+    ByteEngine bytes(model);
+    return Search(bytes, start, options);
 }
 
 std::vector<Move> LegalMoves(const Puzzle& puzzle) {

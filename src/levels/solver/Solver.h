@@ -67,13 +67,24 @@ struct Measures {
     bool complete = false;
 };
 
+// How the search stores its states. Both give the same answers; the general form only serves the
+// boards the compact one cannot hold, and tests that compare the two.
+enum class StateForm {
+    // Bit-packed units, for boards of at most 64 bottles of at most 8 units (the game's); others
+    // fall back to the general form.
+    Compact,
+    // A byte a unit, any board.
+    Bytes,
+};
+
 struct Options {
     // The search stops when a new state would be one more than this: Verdict::Unknown when no
-    // solution was found by then. About 120 bytes a state on the game's largest boards.
+    // solution was found by then. About 100 bytes a state on the game's largest boards.
     std::size_t maxStates = 2'000'000;
     // Explore every reachable state, for the dead-end share and the branching over the whole set;
     // without it the search stops at the first solved state (often among the last ones anyway).
     bool measureDeadEnds = true;
+    StateForm stateForm = StateForm::Compact;
 };
 
 struct Result {

@@ -20,24 +20,9 @@ using decant::solver::BoardModel;
 using decant::solver::Layer;
 using decant::solver::Move;
 using decant::solver::Puzzle;
+using solvertest::RandomBoard;
+using solvertest::Shuffled;
 using solvertest::Text;
-
-// Bottles of random records (weights in steps of `step`, each bottle at most the fill line, with a
-// few empty ones), `colors` colours.
-Puzzle RandomBoard(std::mt19937& random, int bottles, int colors, int step) {
-    Puzzle puzzle;
-    puzzle.capacity = 100;
-    for (int b = 0; b < bottles; ++b) {
-        auto& layers = puzzle.bottles.emplace_back();
-        int room = random() % 4 == 0 ? 0 : 100;
-        while (room >= step && random() % 5 != 0) {
-            const int weight = step * (1 + static_cast<int>(random() % static_cast<unsigned>(room / step)));
-            layers.push_back({1 + static_cast<int>(random() % static_cast<unsigned>(colors)), weight});
-            room -= weight;
-        }
-    }
-    return puzzle;
-}
 
 std::vector<std::uint8_t> CanonicalOf(const Puzzle& puzzle) {
     const auto model = BoardModel::ForPuzzle(puzzle);
@@ -46,22 +31,6 @@ std::vector<std::uint8_t> CanonicalOf(const Puzzle& puzzle) {
     std::vector<std::uint8_t> canonical(state.size());
     model->Canonicalize(state.data(), canonical.data());
     return canonical;
-}
-
-// A random reordering of the bottles and renaming of the colours (to numbers far from 1..n).
-Puzzle Shuffled(const Puzzle& puzzle, std::mt19937& random) {
-    std::vector<int> order(puzzle.bottles.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::shuffle(order.begin(), order.end(), random);
-    int colors = 0;
-    for (const auto& bottle : puzzle.bottles) {
-        for (const Layer& layer : bottle)
-            colors = std::max(colors, layer.color);
-    }
-    std::vector<int> names(static_cast<std::size_t>(colors));
-    std::iota(names.begin(), names.end(), 40);
-    std::shuffle(names.begin(), names.end(), random);
-    return solvertest::Relabel(puzzle, order, names);
 }
 
 TEST(BoardModelTest, PlaysLikeThePublicRules) {

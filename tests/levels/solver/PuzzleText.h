@@ -6,7 +6,9 @@
 
 #include "levels/solver/Solver.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <ostream>
 #include <random>
 #include <string>
@@ -103,6 +105,39 @@ inline decant::solver::Puzzle Relabel(const decant::solver::Puzzle& puzzle, cons
         result.bottles.push_back(bottle);
     }
     return result;
+}
+
+// Bottles of random records (weights in steps of `step`, each bottle at most the fill line, with a
+// few empty ones), `colors` colours.
+inline decant::solver::Puzzle RandomBoard(std::mt19937& random, int bottles, int colors, int step) {
+    decant::solver::Puzzle puzzle;
+    puzzle.capacity = 100;
+    for (int b = 0; b < bottles; ++b) {
+        auto& layers = puzzle.bottles.emplace_back();
+        int room = random() % 4 == 0 ? 0 : 100;
+        while (room >= step && random() % 5 != 0) {
+            const int weight = step * (1 + static_cast<int>(random() % static_cast<unsigned>(room / step)));
+            layers.push_back({1 + static_cast<int>(random() % static_cast<unsigned>(colors)), weight});
+            room -= weight;
+        }
+    }
+    return puzzle;
+}
+
+// A random reordering of the bottles and renaming of the colours (to numbers far from 1..n).
+inline decant::solver::Puzzle Shuffled(const decant::solver::Puzzle& puzzle, std::mt19937& random) {
+    std::vector<int> order(puzzle.bottles.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), random);
+    int colors = 0;
+    for (const auto& bottle : puzzle.bottles) {
+        for (const decant::solver::Layer& layer : bottle)
+            colors = std::max(colors, layer.color);
+    }
+    std::vector<int> names(static_cast<std::size_t>(colors));
+    std::iota(names.begin(), names.end(), 40);
+    std::shuffle(names.begin(), names.end(), random);
+    return Relabel(puzzle, order, names);
 }
 
 } // namespace solvertest

@@ -1,0 +1,229 @@
+// The search's packed form: a pour made from the kept invariants lands where a fresh look at the
+// board lands, its canonical form folds bottle order and colour names away and unpacks to the same
+// board relabelled, and a search on it answers like one on the byte form.
+
+#include "levels/solver/PackedModel.h"
+
+#include "PuzzleText.h"
+#include "levels/solver/BoardModel.h"
+#include "levels/solver/Solver.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using decant::solver::BoardModel;
+using decant::solver::Move;
+using decant::solver::Options;
+using decant::solver::PackedModel;
+using decant::solver::Puzzle;
+using decant::solver::Result;
+using decant::solver::StateForm;
+using decant::solver::Verdict;
+using solvertest::RandomBoard;
+using solvertest::Shuffled;
+using solvertest::Text;
+
+BoardModel ModelOf(const Puzzle& puzzle) {
+    auto model = BoardModel::ForPuzzle(puzzle);
+    EXPECT_TRUE(model.Ok());
+    return std::move(*model);
+}
+
+std::vector<std::uint64_t> PackedOf(const Puzzle& puzzle) {
+    const BoardModel model = ModelOf(puzzle);
+    EXPECT_TRUE(PackedModel::Fits(model));
+    PackedModel packed(model);
+    packed.LoadBytes(model.Encode(puzzle).data());
+    std::vector<std::uint64_t> out(packed.Words());
+    packed.CanonicalizeLoaded(out.data());
+    return out;
+}
+
+// Bottles of 2, 4 and 5 units (4 has loops of its own), up to 12 colours.
+struct Shape {
+    std::string what;
+    int step;
+    int bottles;
+    int colors;
+};
+
+const std::vector<Shape>& Shapes() {
+    static const std::vector<Shape> shapes = {
+        {"halves", 50, 6, 3},
+        {"quarters", 25, 8, 4},
+        {"quarters, many colours", 25, 14, 12},
+        {"fifths", 20, 7, 4},
+    };
+    return shapes;
+}
+
+TEST(PackedModelTest, APourFromTheKeptInvariantsLandsWhereAFreshLookDoes) {
+    for (const Shape& shape : Shapes()) {
+        SCOPED_TRACE(shape.what);
+        std::mt19937 random(17);
+        for (int board = 0; board < 8; ++board) {
+            Puzzle puzzle = RandomBoard(random, shape.bottles, shape.colors, shape.step);
+            const BoardModel model = ModelOf(puzzle);
+            ASSERT_TRUE(PackedModel::Fits(model));
+            PackedModel incremental(model);
+            PackedModel fresh(model);
+            std::vector<std::uint8_t> state = model.Encode(puzzle);
+            std::vector<std::uint8_t> next(state.size());
+            std::vector<std::uint64_t> made(incremental.Words()), seen(incremental.Words()),
+                here(incremental.Words());
+            std::vector<Move> moves, byteMoves;
+            for (int step = 0; step < 30; ++step) {
+                SCOPED_TRACE(Text(model.Decode(state.data())));
+                incremental.LoadBytes(state.data());
+                incremental.CanonicalizeLoaded(here.data());
+                incremental.LegalMoves(moves);
+                model.LegalMoves(state.data(), byteMoves);
+                ASSERT_EQ(moves, byteMoves);
+                if (moves.empty()) break;
+                for (const Move move : moves) {
+                    incremental.Successor(move, made.data());
+                    model.Apply(state.data(), move, next.data());
+                    fresh.LoadBytes(next.data());
+                    fresh.CanonicalizeLoaded(seen.data());
+                    ASSERT_EQ(made, seen) << move.from << " -> " << move.to;
+                    EXPECT_EQ(incremental.SuccessorIsSolved(), model.IsSolved(next.data()));
+                    if (incremental.LeadsBack(move)) {
+                        EXPECT_EQ(seen, here);
+                    }
+                }
+                model.Apply(state.data(), moves[random() % moves.size()], next.data());
+                std::swap(state, next);
+            }
+        }
+    }
+}
+
+TEST(PackedModelTest, TheCanonicalFormIgnoresBottleOrderAndColourNames) {
+    for (const Shape& shape : Shapes()) {
+        SCOPED_TRACE(shape.what);
+        std::mt19937 random(5);
+        for (int board = 0; board < 10; ++board) {
+            Puzzle puzzle = RandomBoard(random, shape.bottles, shape.colors, shape.step);
+            // Along a random game, so that later, more sorted states (with their ties) are seen.
+            for (int step = 0; step < 25; ++step) {
+                SCOPED_TRACE(Text(puzzle));
+                const std::vector<std::uint64_t> canonical = PackedOf(puzzle);
+                for (int shuffle = 0; shuffle < 3; ++shuffle) {
+                    const Puzzle other = Shuffled(puzzle, random);
+                    ASSERT_EQ(PackedOf(other), canonical) << Text(other);
+                }
+                const std::vector<Move> moves = decant::solver::LegalMoves(puzzle);
+                if (moves.empty()) break;
+                decant::solver::ApplyMove(puzzle, moves[random() % moves.size()]);
+            }
+        }
+    }
+}
+
+TEST(PackedModelTest, TheCanonicalFormUnpacksToTheSameBoardRelabelled) {
+    std::mt19937 random(3);
+    for (const Shape& shape : Shapes()) {
+        SCOPED_TRACE(shape.what);
+        for (int board = 0; board < 10; ++board) {
+            const Puzzle puzzle = RandomBoard(random, shape.bottles, shape.colors, shape.step);
+            SCOPED_TRACE(Text(puzzle));
+            const BoardModel model = ModelOf(puzzle);
+            PackedModel packed(model);
+            const std::vector<std::uint8_t> state = model.Encode(puzzle);
+            packed.LoadBytes(state.data());
+            std::vector<std::uint64_t> canonical(packed.Words());
+            std::vector<int> order;
+            packed.CanonicalizeLoaded(canonical.data(), &order);
+            std::vector<std::uint8_t> unpacked(state.size());
+            packed.Unpack(canonical.data(), unpacked.data());
+            // Bottle k of the canonical form is bottle order[k], unit for unit, through one
+            // renaming of the colours that keeps the joins.
+            std::vector<int> sorted = order;
+            std::sort(sorted.begin(), sorted.end());
+            std::vector<int> all(order.size());
+            std::iota(all.begin(), all.end(), 0);
+            ASSERT_EQ(sorted, all);
+            std::map<int, int> renaming;
+            std::map<int, int> inverse;
+            const auto slots = static_cast<std::size_t>(model.SlotCount());
+            for (std::size_t k = 0; k < order.size(); ++k) {
+                for (std::size_t i = 0; i < slots; ++i) {
+                    const std::uint8_t from = state[static_cast<std::size_t>(order[k]) * slots + i];
+                    const std::uint8_t to = unpacked[k * slots + i];
+                    ASSERT_EQ(from == 0, to == 0);
+                    ASSERT_EQ(from & BoardModel::kJoined, to & BoardModel::kJoined);
+                    if (from == 0) continue;
+                    const int a = from & BoardModel::kColorMask;
+                    const int b = to & BoardModel::kColorMask;
+                    ASSERT_EQ(renaming.emplace(a, b).first->second, b);
+                    ASSERT_EQ(inverse.emplace(b, a).first->second, a);
+                }
+            }
+        }
+    }
+}
+
+TEST(PackedModelTest, OnlyBoardsOfAtMost64BottlesOfAtMost8UnitsFit) {
+    struct Case {
+        std::string what;
+        Puzzle puzzle;
+        bool fits;
+    };
+    const std::vector<Case> cases = {
+        {"the game's largest", solvertest::Deal(12, 2, 1), true},
+        {"64 bottles", Puzzle{100, std::vector<std::vector<decant::solver::Layer>>(64, {{1, 25}})}, true},
+        {"65 bottles", Puzzle{100, std::vector<std::vector<decant::solver::Layer>>(65, {{1, 25}})}, false},
+        {"tenths", Puzzle{100, {{{1, 10}, {2, 90}}, {}}}, false},
+        {"no bottles", Puzzle{100, {}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PackedModel::Fits(ModelOf(c.puzzle)), c.fits);
+    }
+}
+
+// Both forms fold states by the same invariants, so they find the same verdict and the same
+// shortest length, on levels dealt as the game deals them. The rare ties that neither form breaks
+// fall differently, so either may meet a few states twice that the other meets once.
+TEST(PackedModelTest, BothStateFormsAnswerAlike) {
+    struct Case {
+        int colors;
+        int empty;
+        double splitShare;
+    };
+    const std::vector<Case> cases = {{3, 1, 0.0}, {4, 2, 0.2}, {5, 2, 0.0}, {6, 2, 0.3}, {8, 2, 0.0}};
+    for (const Case& c : cases) {
+        for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+            const Puzzle puzzle = solvertest::Deal(c.colors, c.empty, seed, c.splitShare);
+            SCOPED_TRACE(Text(puzzle));
+            for (const bool deadEnds : {true, false}) {
+                Options options;
+                options.measureDeadEnds = deadEnds;
+                options.stateForm = StateForm::Bytes;
+                const Result bytes = decant::solver::Solve(puzzle, options);
+                options.stateForm = StateForm::Compact;
+                const Result packed = decant::solver::Solve(puzzle, options);
+                ASSERT_EQ(packed.verdict, bytes.verdict);
+                EXPECT_EQ(packed.measures.solutionLength, bytes.measures.solutionLength);
+                EXPECT_EQ(packed.measures.complete, bytes.measures.complete);
+                const auto states = static_cast<double>(packed.measures.states);
+                EXPECT_NEAR(states, static_cast<double>(bytes.measures.states), 0.01 * states);
+                EXPECT_NEAR(packed.measures.deadEndShare, bytes.measures.deadEndShare, 0.01);
+                if (packed.verdict != Verdict::Solvable) continue;
+                Puzzle played = puzzle;
+                for (const Move move : packed.solution)
+                    ASSERT_TRUE(decant::solver::ApplyMove(played, move));
+                EXPECT_TRUE(decant::solver::IsSolved(played));
+            }
+        }
+    }
+}
+
+} // namespace
