@@ -2,6 +2,9 @@
 // empty bottles and four quarter layers of every colour dealt at random (neighbouring quarters of
 // one colour merged, as a level file reads). The level-set tools solve thousands of such boards, so
 // the figure that matters is the time of one Solve with its measures, and the states it visits.
+// Each board size runs on the packed state form the game's boards take and, in the same run, on
+// the general byte form it falls back to, so the ratio between the two rows is the packed form's
+// gain.
 
 #include "levels/solver/Solver.h"
 
@@ -45,12 +48,14 @@ decant::solver::Puzzle Deal(int bottles, std::uint32_t seed) {
 void BM_Solve(benchmark::State& state) {
     const int bottles = static_cast<int>(state.range(0));
     const bool measureDeadEnds = state.range(1) != 0;
+    const bool bytes = state.range(2) != 0;
     constexpr int kBoards = 8;
     std::vector<decant::solver::Puzzle> boards;
     for (int i = 0; i < kBoards; ++i)
         boards.push_back(Deal(bottles, 1000u + static_cast<std::uint32_t>(i)));
     decant::solver::Options options;
     options.measureDeadEnds = measureDeadEnds;
+    options.stateForm = bytes ? decant::solver::StateForm::Bytes : decant::solver::StateForm::Compact;
     double states = 0;
     double moves = 0;
     double solvable = 0;
@@ -77,13 +82,8 @@ void BM_Solve(benchmark::State& state) {
     state.counters["pours/s"] = benchmark::Counter(moves, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Solve)
-    ->ArgNames({"bottles", "deadEnds"})
-    ->Args({6, 1})
-    ->Args({10, 1})
-    ->Args({14, 1})
-    ->Args({6, 0})
-    ->Args({10, 0})
-    ->Args({14, 0})
+    ->ArgNames({"bottles", "deadEnds", "bytes"})
+    ->ArgsProduct({{6, 10, 14}, {1, 0}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -435,15 +435,22 @@ void PackedModel::Canonicalize(const std::uint64_t* bottles, const Invariants& i
             sorted[static_cast<std::size_t>(at)] = key;
         }
     }
-    std::fill(out, out + _words, 0);
+    // Packed in a register, each word stored once when full.
+    std::uint64_t word = 0;
+    int used = 0;
+    std::size_t at = 0;
     for (int k = 0; k < count; ++k) {
         const std::uint64_t key = sorted[static_cast<std::size_t>(k)] >> 6;
-        const auto bit = static_cast<std::size_t>(k) * static_cast<std::size_t>(bottleBits);
-        const std::size_t word = bit / 64;
-        const std::size_t offset = bit % 64;
-        out[word] |= key << offset;
-        if (offset + static_cast<std::size_t>(bottleBits) > 64) out[word + 1] |= key >> (64 - offset);
+        word |= key << used;
+        used += bottleBits;
+        if (used < 64) continue;
+        out[at++] = word;
+        used -= 64;
+        // The bits of this key that did not fit start the next word.
+        word = used > 0 ? key >> (bottleBits - used) : 0;
     }
+    if (used > 0) out[at++] = word;
+    std::fill(out + at, out + _words, 0);
     if (order == nullptr) return;
     order->resize(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k)
