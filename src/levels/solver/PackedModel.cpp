@@ -98,6 +98,15 @@ bool PackedModel::OneColor(std::uint64_t bottle) const {
     return ((bottle ^ color) & (kColorMask * kEveryByte) & LowBytes(Length(bottle))) == 0;
 }
 
+// A search meets few distinct bottles, again and again: their patterns are kept in a small
+// direct-mapped table.
+template <int Slots> std::uint64_t PackedModel::CachedPattern(std::uint64_t bottle) {
+    const std::size_t at = (bottle * 0x9e3779b97f4a7c15ull) >> (64 - kPatternCacheBits);
+    PatternEntry& entry = _patternCache[at];
+    if (entry.bottle != bottle) entry = {bottle, Pattern<Slots>(bottle)};
+    return entry.pattern;
+}
+
 template <int Slots>
 void PackedModel::AddUnits(std::uint64_t bottle, std::uint64_t pattern, Invariants& invariants,
                            int sign) const {
@@ -116,7 +125,7 @@ template <int Slots> void PackedModel::ComputeInvariants() {
     std::fill(_parentInvariants.mixed.begin(), _parentInvariants.mixed.begin() + colors, 0);
     for (int b = 0; b < _bottles; ++b) {
         const auto at = static_cast<std::size_t>(b);
-        _parentPattern[at] = Pattern<Slots>(_parent[at]);
+        _parentPattern[at] = CachedPattern<Slots>(_parent[at]);
         AddUnits<Slots>(_parent[at], _parentPattern[at], _parentInvariants, 1);
     }
 }
@@ -247,8 +256,8 @@ template <int Slots> void PackedModel::SuccessorWith(Move move, std::uint64_t* o
     AddUnits<Slots>(_parent[to], _parentPattern[to], _childInvariants, -1);
     _child[from] = source;
     _child[to] = target;
-    _childPattern[from] = Pattern<Slots>(source);
-    _childPattern[to] = Pattern<Slots>(target);
+    _childPattern[from] = CachedPattern<Slots>(source);
+    _childPattern[to] = CachedPattern<Slots>(target);
     AddUnits<Slots>(source, _childPattern[from], _childInvariants, 1);
     AddUnits<Slots>(target, _childPattern[to], _childInvariants, 1);
     Canonicalize<Slots>(_child.data(), _childInvariants, out, order);

@@ -74,6 +74,7 @@ private:
     bool Completed(std::uint64_t bottle, int length) const;
     bool Solved(const std::uint64_t* bottles) const;
     template <int Slots> std::uint64_t Pattern(std::uint64_t bottle) const;
+    template <int Slots> std::uint64_t CachedPattern(std::uint64_t bottle);
     // sign 1 adds the bottle's units to the invariants, -1 takes them out.
     template <int Slots>
     void AddUnits(std::uint64_t bottle, std::uint64_t pattern, Invariants& invariants, int sign) const;
@@ -103,6 +104,14 @@ private:
     std::array<std::uint64_t, kMaxBottles> _child{};
     std::array<std::uint64_t, kMaxBottles> _childPattern{};
     Invariants _childInvariants;
+
+    // Bottles seen and their patterns; no fitting board has a bottle of all ones.
+    struct PatternEntry {
+        std::uint64_t bottle = ~0ull;
+        std::uint64_t pattern = 0;
+    };
+    static constexpr int kPatternCacheBits = 12;
+    std::vector<PatternEntry> _patternCache = std::vector<PatternEntry>(std::size_t{1} << kPatternCacheBits);
 
     // Scratch space of Canonicalize.
     std::array<std::int32_t, BoardModel::kMaxColors + 1> _firstKey{}, _secondKey{};
