@@ -295,6 +295,21 @@ private:
     SaveContent _content;
 };
 
+// About the printed size of an entry, so that a long save's text grows once instead of by
+// doubling (a session's line is about 170 bytes).
+std::size_t PrintedSizeHint(const std::pair<std::string, DataValue>& entry) {
+    std::size_t size = 96 + entry.first.size();
+    if (const auto* list = std::get_if<std::shared_ptr<SessionList>>(&entry.second); list && *list)
+        size += 176 * (*list)->size();
+    if (const auto* numbers = std::get_if<std::shared_ptr<Int32Array>>(&entry.second); numbers && *numbers)
+        size += 13 * (*numbers)->size();
+    if (const auto* texts = std::get_if<std::shared_ptr<StringArray>>(&entry.second); texts && *texts)
+        for (const auto& text : **texts)
+            size += 4 + (text ? text->size() : 0);
+    if (const auto* text = std::get_if<std::string>(&entry.second)) size += text->size();
+    return size;
+}
+
 } // namespace
 
 std::string SaveJsonTypeName(const DataValue& value) {
@@ -302,7 +317,12 @@ std::string SaveJsonTypeName(const DataValue& value) {
 }
 
 std::string DumpSaveJson(const SaveContent& content) {
-    std::string out = "{\n  \"root\": \"DataDict\",\n";
+    std::size_t sizeHint = 128;
+    for (const auto& entry : content.entries)
+        sizeHint += PrintedSizeHint(entry);
+    std::string out;
+    out.reserve(sizeHint);
+    out += "{\n  \"root\": \"DataDict\",\n";
     if (content.dictIsNull) {
         out += "  \"count\": 0,\n  \"dict\": null,\n  \"entries\": []\n}\n";
         return out;
