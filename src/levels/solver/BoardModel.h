@@ -1,9 +1,10 @@
 #pragma once
-// The search's compact form of one puzzle's boards, with the move rules and the canonical form on
-// it. A state is SlotCount() bytes per bottle, bottom first: one byte per unit of liquid (a unit is
-// the greatest common divisor of the capacity and every weight), 0 for room. A byte holds the colour
-// (1..kMaxColors) and kJoined when the unit belongs to the same record as the unit below, so
-// records of one colour that were never merged stay apart.
+// The search's byte form of one puzzle's boards, for any board the solver takes, with the move
+// rules and the canonical form on it (PackedModel packs the game's boards tighter; its tests take
+// this form as the reference). A state is SlotCount() bytes per bottle, bottom first: one byte per
+// unit of liquid (a unit is the greatest common divisor of the capacity and every weight), 0 for
+// room. A byte holds the colour (1..kMaxColors) and kJoined when the unit belongs to the same
+// record as the unit below, so records of one colour that were never merged stay apart.
 //
 // Rules callers rely on:
 // - The move rules are the board's with the same-colour rule on, in units; LegalMoves lists pours in

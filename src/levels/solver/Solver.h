@@ -61,7 +61,8 @@ struct Measures {
     // reached: 1 for an unsolvable board; 0 unless complete.
     double deadEndShare = 0;
     // Distinct states met, up to bottle order and colour renaming, the start included; at most
-    // Options::maxStates.
+    // Options::maxStates. In rare ties that the colour invariants cannot break a state is met
+    // twice, and the two state forms may differ there by a few states in a thousand.
     std::size_t states = 0;
     // The whole reachable set was explored, so the measures above cover all of it.
     bool complete = false;
