@@ -1,6 +1,7 @@
 #include "game/BottleArt.h"
 
 #include "game/BottleShape.h"
+#include "game/OutlineDistanceField.h"
 
 #include <algorithm>
 #include <array>
@@ -118,15 +119,23 @@ float Hash(int x, int y) {
     return static_cast<float>((h ^ (h >> 16)) & 0xFFFFFFu) / 16777216.0f;
 }
 
+// How many pixels a length in units covers, and the centre of pixel `index` of `count` across it,
+// in units from the middle.
+int PixelsAcross(float length, float pixelsPerUnit) {
+    return std::max(1, static_cast<int>(std::lround(length * pixelsPerUnit)));
+}
+
+float CentreOf(int index, int count, float pixelsPerUnit) {
+    return (static_cast<float>(index) + 0.5f) / pixelsPerUnit -
+           static_cast<float>(count) * 0.5f / pixelsPerUnit;
+}
+
 // Pictures of the bottle: pixel centres in the bottle's local units.
 struct Canvas {
     Canvas(Vec2 size, float pixelsPerUnit)
-        : ppu(pixelsPerUnit), width(std::max(1, static_cast<int>(std::lround(size.x * pixelsPerUnit)))),
-          height(std::max(1, static_cast<int>(std::lround(size.y * pixelsPerUnit)))), image(width, height) {}
-    Vec2 Local(int x, int y) const {
-        return {(static_cast<float>(x) + 0.5f) / ppu - static_cast<float>(width) * 0.5f / ppu,
-                (static_cast<float>(y) + 0.5f) / ppu - static_cast<float>(height) * 0.5f / ppu};
-    }
+        : ppu(pixelsPerUnit), width(PixelsAcross(size.x, pixelsPerUnit)),
+          height(PixelsAcross(size.y, pixelsPerUnit)), image(width, height) {}
+    Vec2 Local(int x, int y) const { return {CentreOf(x, width, ppu), CentreOf(y, height, ppu)}; }
     float ppu;
     int width;
     int height;
@@ -157,6 +166,12 @@ constexpr Rgb kGlassDeep{0.55f, 0.70f, 0.90f};
 constexpr Rgb kGlassLight{0.90f, 0.96f, 1.0f};
 constexpr Rgb kWhite{1.0f, 1.0f, 1.0f};
 
+// The tint inside the glass: kTintDeep more alpha at the wall, fading over kTintFade units inward.
+// Past kTintReach the fade is below half a byte step (ln(0.2 * 2 * 255) = 4.63 fade lengths).
+constexpr float kTintDeep = 0.20f;
+constexpr float kTintFade = 0.045f;
+constexpr float kTintReach = kTintFade * 4.63f;
+
 } // namespace
 
 float BottleArt::SignedDistance(const std::vector<Vec2>& outline, Vec2 point) {
@@ -166,36 +181,66 @@ float BottleArt::SignedDistance(const std::vector<Vec2>& outline, Vec2 point) {
     for (std::size_t i = 0, j = count - 1; i < count; j = i++) {
         const Vec2 a = outline[j];
         const Vec2 b = outline[i];
-        const Vec2 edge = b - a;
-        const Vec2 w = point - a;
-        const float lengthSquared = edge.x * edge.x + edge.y * edge.y;
-        const float t = lengthSquared > 0.0f
-                            ? std::clamp((w.x * edge.x + w.y * edge.y) / lengthSquared, 0.0f, 1.0f)
-                            : 0.0f;
-        const Vec2 off = w - edge * t;
-        nearest = std::min(nearest, off.x * off.x + off.y * off.y);
-        if ((a.y > point.y) != (b.y > point.y) && point.x < a.x + edge.x * (point.y - a.y) / edge.y)
+        nearest = std::min(nearest, OutlineDistanceField::EdgeDistanceSquared(a, b, point));
+        if ((a.y > point.y) != (b.y > point.y) && point.x < OutlineDistanceField::CrossingX(a, b, point.y))
             inside = !inside;
     }
     const float distance = std::sqrt(nearest);
     return inside ? -distance : distance;
 }
 
+PixelCentres BottleArt::Centres(Vec2 size, float pixelsPerUnit) {
+    const int width = PixelsAcross(size.x, pixelsPerUnit);
+    const int height = PixelsAcross(size.y, pixelsPerUnit);
+    PixelCentres centres;
+    for (int x = 0; x < width; ++x)
+        centres.columns.push_back(CentreOf(x, width, pixelsPerUnit));
+    for (int y = 0; y < height; ++y)
+        centres.rows.push_back(CentreOf(y, height, pixelsPerUnit));
+    return centres;
+}
+
+float BottleArt::FieldBand(const BottleShape& shape, float pixelsPerUnit) {
+    // The border reads the distance farthest out across its wall (plus its one-pixel ramp) and
+    // farthest in through the tint, which fades below half a byte step beyond kTintReach.
+    const float wall = std::max(shape.wall, 1.0f / pixelsPerUnit);
+    return std::max(wall + 2.0f / pixelsPerUnit, kTintReach);
+}
+
+OutlineDistanceField BottleArt::Field(const BottleShape& shape, float pixelsPerUnit) {
+    return OutlineDistanceField::Measure(shape.outline, Centres(shape.size, pixelsPerUnit),
+                                         FieldBand(shape, pixelsPerUnit));
+}
+
+BottleArt::Glass BottleArt::GlassPictures(const BottleShape& shape, float pixelsPerUnit) {
+    const OutlineDistanceField field = Field(shape, pixelsPerUnit);
+    return {Body(field, pixelsPerUnit), Border(shape, field, pixelsPerUnit)};
+}
+
 engine::Image BottleArt::Body(const BottleShape& shape, float pixelsPerUnit) {
-    Canvas canvas(shape.size, pixelsPerUnit);
-    // Half a pixel wider than the outline, so the liquid meets the glass wall without a seam.
-    const float grow = 0.5f / pixelsPerUnit;
-    for (int y = 0; y < canvas.height; ++y) {
-        for (int x = 0; x < canvas.width; ++x) {
-            const float d = SignedDistance(shape.outline, canvas.Local(x, y)) - grow;
-            canvas.image.SetPixel(x, y, {255, 255, 255, Byte(Coverage(d, pixelsPerUnit))});
-        }
-    }
-    return std::move(canvas.image);
+    return Body(Field(shape, pixelsPerUnit), pixelsPerUnit);
 }
 
 engine::Image BottleArt::Border(const BottleShape& shape, float pixelsPerUnit) {
-    Canvas canvas(shape.size, pixelsPerUnit);
+    return Border(shape, Field(shape, pixelsPerUnit), pixelsPerUnit);
+}
+
+engine::Image BottleArt::Body(const OutlineDistanceField& field, float pixelsPerUnit) {
+    engine::Image image(std::max(1, field.Width()), std::max(1, field.Height()));
+    // Half a pixel wider than the outline, so the liquid meets the glass wall without a seam.
+    const float grow = 0.5f / pixelsPerUnit;
+    for (int y = 0; y < field.Height(); ++y) {
+        for (int x = 0; x < field.Width(); ++x) {
+            const float d = field.At(x, y) - grow;
+            image.SetPixel(x, y, {255, 255, 255, Byte(Coverage(d, pixelsPerUnit))});
+        }
+    }
+    return image;
+}
+
+engine::Image BottleArt::Border(const BottleShape& shape, const OutlineDistanceField& field,
+                                float pixelsPerUnit) {
+    engine::Image image(std::max(1, field.Width()), std::max(1, field.Height()));
     const Proportions body = Measure(shape);
     const float w = body.bodyHalfWidth;
     const float top = shape.liquidTop;
@@ -204,17 +249,17 @@ engine::Image BottleArt::Border(const BottleShape& shape, float pixelsPerUnit) {
     const float lipCentre = top - lipHalfHeight * 0.6f;
     const float soft = 2.5f / pixelsPerUnit; // blur of the highlights
 
-    for (int y = 0; y < canvas.height; ++y) {
-        for (int x = 0; x < canvas.width; ++x) {
-            const Vec2 p = canvas.Local(x, y);
-            const float d = SignedDistance(shape.outline, p);
+    for (int y = 0; y < field.Height(); ++y) {
+        for (int x = 0; x < field.Width(); ++x) {
+            const Vec2 p = field.Centre(x, y);
+            const float d = field.At(x, y);
             const float inside = Coverage(d, pixelsPerUnit);
             const float side = std::clamp(p.x / w, -1.0f, 1.0f); // -1 left wall, 1 right wall
             Paint paint;
 
             // The inside: a faint tint that thickens towards the wall, as curved glass does.
             const float depth = std::max(0.0f, -d);
-            Over(paint, kGlassLight, inside * (0.05f + 0.20f * std::exp(-depth / 0.045f)));
+            Over(paint, kGlassLight, inside * (0.05f + kTintDeep * std::exp(-depth / kTintFade)));
 
             // Two upright gleams, light from the upper left.
             const float gleamTop = body.shoulderY - 0.08f;
@@ -258,10 +303,10 @@ engine::Image BottleArt::Border(const BottleShape& shape, float pixelsPerUnit) {
                            {shape.lipHalfWidth * 0.2f, lipHalfHeight * 0.22f}, lipHalfHeight * 0.22f);
             Over(paint, kWhite, 0.7f * Smooth(soft * 0.6f, -soft * 0.6f, lipGleam));
 
-            canvas.image.SetPixel(x, y, Straight(paint));
+            image.SetPixel(x, y, Straight(paint));
         }
     }
-    return std::move(canvas.image);
+    return image;
 }
 
 Vec2 BottleArt::LidSize(const BottleShape& shape) {

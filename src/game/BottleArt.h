@@ -3,7 +3,8 @@
 // by each pixel's exact distance to the shape's edge (coverage of a one-pixel ramp). All are straight
 // alpha RGBA with rows bottom first; a picture of the bottle is size x pixelsPerUnit pixels with the
 // bottle's origin at its centre, so a centred sprite at that pixels-per-unit lines up with the
-// outline's local units.
+// outline's local units. The body and the border read one distance field of the outline, measured
+// once by GlassPictures (or given, to compare ways of measuring it).
 //
 // - Body: white, alpha = the inside of the outline. The liquid shader reads the alpha as the mask of
 //   where liquid may be drawn.
@@ -16,6 +17,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/image/Image.h"
+#include "game/OutlineDistanceField.h"
 
 #include <vector>
 
@@ -25,8 +27,22 @@ struct BottleShape;
 
 class BottleArt {
 public:
+    struct Glass {
+        engine::Image body;
+        engine::Image border;
+    };
+    // The body and the border from one measure of the outline.
+    static Glass GlassPictures(const BottleShape& shape, float pixelsPerUnit);
     static engine::Image Body(const BottleShape& shape, float pixelsPerUnit);
     static engine::Image Border(const BottleShape& shape, float pixelsPerUnit);
+    static engine::Image Body(const OutlineDistanceField& field, float pixelsPerUnit);
+    static engine::Image Border(const BottleShape& shape, const OutlineDistanceField& field,
+                                float pixelsPerUnit);
+    // The pixel centres of a bottle picture of that size, and the field the body and border read:
+    // exact within FieldBand of the outline, which is as far as either picture looks.
+    static PixelCentres Centres(engine::Vec2 size, float pixelsPerUnit);
+    static float FieldBand(const BottleShape& shape, float pixelsPerUnit);
+    static OutlineDistanceField Field(const BottleShape& shape, float pixelsPerUnit);
     static engine::Image Lid(const BottleShape& shape, float pixelsPerUnit);
     // The lid picture's size in world units (its renderer's sprite is that at pixelsPerUnit).
     static engine::Vec2 LidSize(const BottleShape& shape);

@@ -4,8 +4,12 @@
 #include "game/BottleArt.h"
 
 #include "game/BottleShape.h"
+#include "game/OutlineDistanceField.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -99,6 +103,76 @@ TEST(BottleArtTest, TheGlassIsSolidOnTheWallSeeThroughInsideAndOpenAtTheMouth) {
     EXPECT_LT(AlphaAt(border, {0.0f, 1.99f}), 0.5f) << "no wall across the mouth";
     EXPECT_GT(AlphaAt(border, {0.64f, 1.78f}), 0.5f) << "the lip";
     EXPECT_FLOAT_EQ(AlphaAt(border, {0.69f, -1.99f}), 0.0f) << "outside the glass";
+}
+
+// Today's way of measuring, kept as the reference: every pixel against every edge of the outline.
+decant::OutlineDistanceField MeasuredEverywhere(const BottleShape& shape, float pixelsPerUnit) {
+    decant::PixelCentres centres = BottleArt::Centres(shape.size, pixelsPerUnit);
+    std::vector<float> values;
+    for (const float y : centres.rows) {
+        for (const float x : centres.columns)
+            values.push_back(BottleArt::SignedDistance(shape.outline, {x, y}));
+    }
+    return {std::move(centres), std::move(values)};
+}
+
+// How far apart two pictures of the same size are: the largest difference of any channel, and the
+// number of pixels that differ at all.
+struct Difference {
+    int largest = 0;
+    int pixels = 0;
+};
+
+Difference Compare(const engine::Image& a, const engine::Image& b) {
+    Difference difference;
+    for (std::size_t i = 0; i < a.Pixels().size(); ++i) {
+        const engine::Color32 p = a.Pixels()[i];
+        const engine::Color32 q = b.Pixels()[i];
+        const int largest =
+            std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
+        difference.largest = std::max(difference.largest, largest);
+        difference.pixels += largest > 0 ? 1 : 0;
+    }
+    return difference;
+}
+
+// The glass pictures read one field measured exactly only near the outline. The body is the same
+// picture; the border may differ only deep inside, where the tint has faded below half a byte step:
+// by one step in any channel, in at most 8 pixels in a hundred.
+TEST(BottleArtTest, OneFieldMeasuredNearTheOutlineDrawsTodaysPictures) {
+    const BottleShape shipped =
+        BottleShape::Load(std::filesystem::path(DECANT_SOURCE_DIR) / "assets").value();
+    struct Case {
+        const char* name;
+        BottleShape shape;
+        float pixelsPerUnit;
+    };
+    const std::vector<Case> cases = {{"tube", Tube(), kPixelsPerUnit},
+                                     {"shipped", shipped, 100.0f},
+                                     {"shipped, large", shipped, 240.0f},
+                                     {"shipped, small", shipped, 30.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const decant::OutlineDistanceField reference = MeasuredEverywhere(c.shape, c.pixelsPerUnit);
+        const BottleArt::Glass glass = BottleArt::GlassPictures(c.shape, c.pixelsPerUnit);
+        const engine::Image body = BottleArt::Body(reference, c.pixelsPerUnit);
+        const engine::Image border = BottleArt::Border(c.shape, reference, c.pixelsPerUnit);
+        ASSERT_EQ(glass.body.Width(), body.Width());
+        ASSERT_EQ(glass.body.Height(), body.Height());
+        const Difference bodies = Compare(glass.body, body);
+        const Difference borders = Compare(glass.border, border);
+        EXPECT_EQ(bodies.pixels, 0);
+        EXPECT_LE(borders.largest, 1);
+        EXPECT_LE(borders.pixels, static_cast<int>(border.Pixels().size()) * 8 / 100);
+        // And only where the field holds no more than the side: deep inside, past the tint's reach.
+        const float band = BottleArt::FieldBand(c.shape, c.pixelsPerUnit);
+        for (int y = 0; y < border.Height(); ++y) {
+            for (int x = 0; x < border.Width(); ++x) {
+                if (glass.border.GetPixel(x, y) == border.GetPixel(x, y)) continue;
+                ASSERT_LT(reference.At(x, y), -band) << "pixel " << x << ", " << y;
+            }
+        }
+    }
 }
 
 TEST(BottleArtTest, TheLidIsSolidInItsMiddleAndFitsTheMouth) {

@@ -75,8 +75,9 @@ int main(int argc, char** argv) {
         const std::optional<decant::BottleShape> shape = decant::BottleShape::Load(assets);
         if (!shape) return 1;
         std::filesystem::create_directories(*preview, error);
-        ok = Write(decant::BottleArt::Body(*shape, kPreviewPixelsPerUnit), *preview / "body.png") &&
-             Write(decant::BottleArt::Border(*shape, kPreviewPixelsPerUnit), *preview / "border.png") &&
+        const decant::BottleArt::Glass glass =
+            decant::BottleArt::GlassPictures(*shape, kPreviewPixelsPerUnit);
+        ok = Write(glass.body, *preview / "body.png") && Write(glass.border, *preview / "border.png") &&
              Write(decant::BottleArt::Lid(*shape, kPreviewPixelsPerUnit), *preview / "lid.png") &&
              Write(decant::BottleArt::Background(270, 480), *preview / "background.png");
     }
