@@ -100,8 +100,9 @@ std::shared_ptr<engine::Sprite> SpriteOf(const engine::Image& image, std::string
 
 BottleSprites MakeBottleSprites(const BottleShape& shape, float pixelsPerUnit) {
     BottleSprites sprites;
-    sprites.body = SpriteOf(BottleArt::Body(shape, pixelsPerUnit), "BottleBody", pixelsPerUnit);
-    sprites.border = SpriteOf(BottleArt::Border(shape, pixelsPerUnit), "BottleBorder", pixelsPerUnit);
+    const BottleArt::Glass glass = BottleArt::GlassPictures(shape, pixelsPerUnit);
+    sprites.body = SpriteOf(glass.body, "BottleBody", pixelsPerUnit);
+    sprites.border = SpriteOf(glass.border, "BottleBorder", pixelsPerUnit);
     sprites.lid = SpriteOf(BottleArt::Lid(shape, pixelsPerUnit), "BottleLid", pixelsPerUnit);
     return sprites;
 }
@@ -171,14 +172,15 @@ const engine::PrefabOf<BottleView>* MakeBottlePrefab(engine::AssetRegistry& asse
 }
 
 // Behind everything, filling the design screen.
-void MakeBackground(engine::Scene& scene, const GameConfig::Layout& layout) {
-    const int width = std::max(1, static_cast<int>(layout.designWidth) / kBackgroundDownscale);
-    const int height = std::max(1, static_cast<int>(layout.designHeight) / kBackgroundDownscale);
+void MakeBackground(engine::Scene& scene, const GameConfig::Layout& layout, Pictures pictures) {
     engine::GameObject& object = scene.CreateGameObject("Background");
     auto& renderer = object.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSortingOrder(kBackgroundSortingOrder);
+    if (pictures == Pictures::Skip) return;
+    const int width = std::max(1, static_cast<int>(layout.designWidth) / kBackgroundDownscale);
+    const int height = std::max(1, static_cast<int>(layout.designHeight) / kBackgroundDownscale);
     renderer.SetSprite(SpriteOf(BottleArt::Background(width, height), "Background",
                                 layout.pixelsPerUnit / static_cast<float>(kBackgroundDownscale)));
-    renderer.SetSortingOrder(kBackgroundSortingOrder);
 }
 
 // The background is opaque and covers the view: drawn without blending, it also takes the place of
@@ -194,7 +196,8 @@ void DrawBackgroundOpaque(engine::Scene& scene, engine::ShaderLibrary& shaders) 
 
 // Difficulty shown as pips at the top of the screen: one for Easy up to four for VeryHard, in colours
 // from calm to hot. One label element per difficulty; the view shows the one of the level on screen.
-void MakeDifficultyPips(engine::Scene& scene, const GameConfig::Layout& layout, LevelController& controller) {
+void MakeDifficultyPips(engine::Scene& scene, const GameConfig::Layout& layout, LevelController& controller,
+                        Pictures pictures) {
     struct Pips {
         LevelDifficult difficult;
         const char* name;
@@ -207,7 +210,9 @@ void MakeDifficultyPips(engine::Scene& scene, const GameConfig::Layout& layout, 
         {LevelDifficult::VeryHard, "VeryHard", {1.0f, 0.42f, 0.42f, 1.0f}},
     };
     const float top = layout.designHeight / layout.pixelsPerUnit / 2.0f;
-    const auto dot = SpriteOf(BottleArt::Dot(kPipPixels), "Pip", kPipPixels / kPipSize);
+    const auto dot = pictures == Pictures::Make
+                         ? SpriteOf(BottleArt::Dot(kPipPixels), "Pip", kPipPixels / kPipSize)
+                         : nullptr;
     engine::GameObject& area = scene.CreateGameObject("Difficulty");
     area.transform().SetPosition({0.0f, top - kPipsBelowTop, 0.0f});
     area.SetActive(false); // wired first, then enabled: the view refreshes when it becomes active
@@ -373,13 +378,13 @@ const engine::PrefabOf<LevelView>* MakeLevelTemplate(engine::AssetRegistry& asse
 } // namespace
 
 Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::Input* input,
-                  const std::filesystem::path& assetsDirectory, engine::Object& storage) {
+                  const std::filesystem::path& assetsDirectory, engine::Object& storage, Pictures pictures) {
     std::optional<GameConfig> config = GameConfig::Load(assetsDirectory);
     if (!config) return nullptr;
     std::optional<BottleShape> shape = BottleShape::Load(assetsDirectory);
     if (!shape) return nullptr;
     Sources sources{std::move(*config), CelebrationConfig::Load(assetsDirectory / kCelebrationFile),
-                    std::move(*shape), assetsDirectory};
+                    std::move(*shape), assetsDirectory, pictures};
     return Build(scene, assets, input, std::move(sources), storage);
 }
 
@@ -389,7 +394,8 @@ Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::I
     parts.config = std::move(sources.config);
     parts.celebration = std::move(sources.celebration);
     parts.bottleShape = std::move(sources.bottleShape);
-    if (parts.celebration)
+    parts.pictures = sources.pictures;
+    if (parts.celebration && parts.pictures == Pictures::Make)
         parts.particleSprites = LoadParticleSprites(*parts.celebration, sources.assetsDirectory);
     engine::ShaderLibrary shaders(sources.assetsDirectory);
     parts.streamMaterial = shaders.CreateMaterial(kStreamShader, "WaterStream");
@@ -433,8 +439,8 @@ Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::I
     camera.SetBackgroundColor(kClearColor);
     cameraObject.transform().SetPosition({0.0f, 0.0f, -10.0f});
     parts.camera = &camera;
-    MakeBackground(scene, cfg.layout);
-    MakeDifficultyPips(scene, cfg.layout, *parts.levelController);
+    MakeBackground(scene, cfg.layout, parts.pictures);
+    MakeDifficultyPips(scene, cfg.layout, *parts.levelController, parts.pictures);
     DrawBackgroundOpaque(scene, shaders);
 
     auto& game = scene.CreateGameObject("Game").AddComponent<Game>(std::move(parts));
@@ -455,7 +461,8 @@ void Game::MakeGenerator(engine::AssetRegistry& assets) {
     bottle.config = _parts.bottleConfig;
     bottle.input = _parts.input;
     bottle.shape = _parts.bottleShape;
-    bottle.sprites = MakeBottleSprites(_parts.bottleShape, _parts.config.layout.pixelsPerUnit);
+    if (_parts.pictures == Pictures::Make)
+        bottle.sprites = MakeBottleSprites(_parts.bottleShape, _parts.config.layout.pixelsPerUnit);
     bottle.liquidMaterial = _parts.liquidMaterial;
     bottle.areaData = _parts.areaData;
     templateParts.bottlePrefab = MakeBottlePrefab(assets, std::move(bottle));

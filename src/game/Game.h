@@ -8,6 +8,8 @@
 // (BottleArt), its body is drawn by the shared "liquid" material with the tilt table
 // bottle/tilt-table.txt, and the board's water streams by the "stream" material. A shader or table
 // that cannot be loaded is logged and the game goes on without it (no liquid, upright layers).
+// A run that draws nothing (headless, Pictures::Skip) makes no picture at all: the bottles, the
+// background, the pips and the particles keep their renderers, without sprites.
 //
 // Until the level-complete popup exists, winning a board goes to the next level as soon as the
 // board's own completion delay is over.
@@ -50,6 +52,9 @@ class LevelView;
 class SavedDataBoolObject;
 class SavedDataIntObject;
 
+// Whether anything will draw the scene, so whether its pictures are worth making.
+enum class Pictures { Make, Skip };
+
 class Game : public engine::Component {
 public:
     // Everything the templates and the generator are made from; the pointers are shared assets of
@@ -58,6 +63,7 @@ public:
         GameConfig config;
         std::optional<CelebrationConfig> celebration;
         BottleShape bottleShape;
+        Pictures pictures = Pictures::Make;
         // The particle effects' pictures by the file name the effects give.
         std::map<std::string, std::shared_ptr<engine::Sprite>> particleSprites;
         // The water stream's material: a band of its "_Color" with soft edges.
@@ -83,7 +89,8 @@ public:
     // may be nullptr (no keys, no taps). Nothing, with the reason logged, when the assets cannot be
     // used.
     static Game* Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::Input* input,
-                       const std::filesystem::path& assetsDirectory, engine::Object& storage);
+                       const std::filesystem::path& assetsDirectory, engine::Object& storage,
+                       Pictures pictures = Pictures::Make);
     // What Build reads from the assets folder; tests may hand in their own.
     struct Sources {
         GameConfig config;
@@ -91,6 +98,7 @@ public:
         BottleShape bottleShape;
         // Where the particle pictures and the shaders are found.
         std::filesystem::path assetsDirectory;
+        Pictures pictures = Pictures::Make;
     };
     static Game* Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::Input* input,
                        Sources sources, engine::Object& storage);

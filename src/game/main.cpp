@@ -84,8 +84,11 @@ int main(int argc, char** argv) {
     }
     const std::unique_ptr<engine::Runtime> runtime = std::move(created).Value();
     const decant::GameData gameData = decant::GameData::Setup(runtime->Assets(), runtime->GetScene());
+    // Nothing draws a plain headless run, so it makes no pictures.
+    const decant::Pictures pictures =
+        runtime->DrawsPictures() ? decant::Pictures::Make : decant::Pictures::Skip;
     decant::Game* game = decant::Game::Build(runtime->GetScene(), runtime->Assets(), &runtime->GetInput(),
-                                             runtimeOptions.assetsDirectory, gameData.Storage());
+                                             runtimeOptions.assetsDirectory, gameData.Storage(), pictures);
     if (game == nullptr) {
         std::fprintf(stderr, "decant: cannot start the game from the assets in %s\n",
                      runtimeOptions.assetsDirectory.c_str());

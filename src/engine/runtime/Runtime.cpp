@@ -203,6 +203,7 @@ void Runtime::WaitForNextFrame() {
     const Application& app = Application::Current();
     // Vertical sync paces the loop by itself when it is on and no explicit target is set.
     if (_window && _window->VSync() && app.TargetFrameRate() <= 0) return;
+    ++_framesPaced;
     const double period = 1.0 / EffectiveFrameRate(app);
     const double now = NowSeconds();
     if (_nextFrameSeconds <= 0.0 || now - _nextFrameSeconds > period) {
@@ -252,7 +253,8 @@ int Runtime::Run() {
             }
         }
         if (_window) _window->Swap();
-        WaitForNextFrame();
+        // Nothing follows the last frame, so there is nothing to wait for.
+        if (!ShouldStop()) WaitForNextFrame();
     }
     Quit();
     return exitCode;

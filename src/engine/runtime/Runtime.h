@@ -8,7 +8,8 @@
 //   the frame is shown.
 // - The application's settings are applied every frame: vertical sync, the target frame rate (the
 //   loop sleeps until the next frame is due; with neither vsync nor a target it is held at
-//   kFallbackFrameRate rather than spinning), and screen sleep.
+//   kFallbackFrameRate rather than spinning), and screen sleep. The loop never sleeps after its
+//   last frame: a frame budget that is spent, or a quit asked for, ends the run at once.
 // - Losing focus or being minimised is going to the background: OnApplicationPause(true) reaches
 //   every component (and Application::OnApplicationPause is raised); unless the settings ask to
 //   run in the background, no frame runs until focus comes back.
@@ -66,6 +67,9 @@ public:
     SceneRenderer& Renderer() { return *_renderer; }
     Window* GetWindow() { return _window.get(); }
     bool IsHeadless() const { return _options.headless; }
+    // True when frames are drawn with OpenGL (a window, or a headless run that takes a screenshot).
+    // A plain headless run draws into the null backend, so nothing there needs a picture.
+    bool DrawsPictures() const { return _window != nullptr; }
 
     // Runs frames until quit or the frame budget is spent; returns the process exit code
     // (1 when the screenshot could not be written).
@@ -77,6 +81,8 @@ public:
     void SetInBackground(bool inBackground);
     bool InBackground() const { return _inBackground; }
     std::int64_t FramesRun() const { return _framesRun; }
+    // How many times the loop paced itself (slept, if the frame ended early) before the next frame.
+    std::int64_t FramesPaced() const { return _framesPaced; }
 
     // Raised once, after the last OnApplicationPause(true), before the loop returns.
     Event<> OnQuit;
@@ -109,6 +115,7 @@ private:
     bool _inBackground = false;
     std::int64_t _framesRun = 0;
     std::int64_t _framesInBackground = 0;
+    std::int64_t _framesPaced = 0;
     std::uint64_t _appliedSettingsVersion = UINT64_MAX;
     std::optional<bool> _requestedVSync;
     double _lastFrameSeconds = 0.0;

@@ -99,6 +99,31 @@ TEST_F(RuntimeTest, WindowedRuntimeDrawsWithOpenGl) {
     EXPECT_EQ(runtime->FramesRun(), 2);
 }
 
+// The loop paces itself between frames only: a budget of N frames waits N - 1 times, and a headless
+// budget, stepped exactly, never waits.
+TEST_F(RuntimeTest, TheLoopNeverWaitsAfterItsLastFrame) {
+    struct Case {
+        bool headless;
+        std::int64_t frames;
+        std::int64_t paced;
+    };
+    Application::Current().SetTargetFrameRate(200);
+    for (const Case c : {Case{false, 1, 0}, Case{false, 3, 2}, Case{true, 3, 0}}) {
+        SCOPED_TRACE(::testing::Message() << "headless " << c.headless << ", frames " << c.frames);
+        RuntimeOptions options;
+        options.headless = c.headless;
+        options.frames = c.frames;
+        options.assetsDirectory = DECANT_SOURCE_DIR "/assets";
+        auto created = Runtime::Create(options);
+        ASSERT_TRUE(created.Ok()) << created.Error().message;
+        const auto runtime = std::move(created).Value();
+        EXPECT_EQ(runtime->DrawsPictures(), !c.headless);
+        EXPECT_EQ(runtime->Run(), 0);
+        EXPECT_EQ(runtime->FramesRun(), c.frames);
+        EXPECT_EQ(runtime->FramesPaced(), c.paced);
+    }
+}
+
 // Without a display the window's reason comes back in the error, with the way out, and nothing is
 // logged on the way: the program that asked decides how to report it.
 TEST_F(RuntimeTest, NoWindowIsAnErrorThatSaysWhyAndLogsNothing) {
