@@ -172,6 +172,14 @@ constexpr float kTintDeep = 0.20f;
 constexpr float kTintFade = 0.045f;
 constexpr float kTintReach = kTintFade * 4.63f;
 
+// A soft white highlight over a rounded box, `alpha` at its middle. Farther than `soft` outside the
+// box it adds nothing, so those pixels skip the box's distance.
+void Gleam(Paint& paint, Vec2 p, Vec2 centre, Vec2 half, float radius, float alpha, float soft) {
+    if (alpha <= 0.0f) return;
+    if (std::fabs(p.x - centre.x) > half.x + soft || std::fabs(p.y - centre.y) > half.y + soft) return;
+    Over(paint, kWhite, alpha * Smooth(soft, -soft, RoundedBox(p, centre, half, radius)));
+}
+
 } // namespace
 
 float BottleArt::SignedDistance(const std::vector<Vec2>& outline, Vec2 point) {
@@ -248,6 +256,9 @@ engine::Image BottleArt::Border(const BottleShape& shape, const OutlineDistanceF
     const float lipHalfHeight = std::max(wall * 1.1f, 0.05f);
     const float lipCentre = top - lipHalfHeight * 0.6f;
     const float soft = 2.5f / pixelsPerUnit; // blur of the highlights
+    // Below this the flange, the rim and the lip's gleam are more than their ramps away.
+    const float lipReach = lipCentre - lipHalfHeight - std::max(wall * 0.18f + 1.0f / pixelsPerUnit, soft) -
+                           1.0f / pixelsPerUnit;
 
     for (int y = 0; y < field.Height(); ++y) {
         for (int x = 0; x < field.Width(); ++x) {
@@ -264,14 +275,12 @@ engine::Image BottleArt::Border(const BottleShape& shape, const OutlineDistanceF
             // Two upright gleams, light from the upper left.
             const float gleamTop = body.shoulderY - 0.08f;
             const float gleamBottom = shape.liquidBottom + 0.32f;
-            const float leftGleam = RoundedBox(p, {-0.66f * w, (gleamTop + gleamBottom) * 0.5f},
-                                               {0.065f * w, (gleamTop - gleamBottom) * 0.5f}, 0.06f * w);
-            Over(paint, kWhite, inside * 0.30f * Smooth(soft, -soft, leftGleam));
+            Gleam(paint, p, {-0.66f * w, (gleamTop + gleamBottom) * 0.5f},
+                  {0.065f * w, (gleamTop - gleamBottom) * 0.5f}, 0.06f * w, inside * 0.30f, soft);
             const float rightTop = gleamTop - 0.45f;
             const float rightBottom = gleamBottom + 0.25f;
-            const float rightGleam = RoundedBox(p, {0.72f * w, (rightTop + rightBottom) * 0.5f},
-                                                {0.025f * w, (rightTop - rightBottom) * 0.5f}, 0.025f * w);
-            Over(paint, kWhite, inside * 0.16f * Smooth(soft, -soft, rightGleam));
+            Gleam(paint, p, {0.72f * w, (rightTop + rightBottom) * 0.5f},
+                  {0.025f * w, (rightTop - rightBottom) * 0.5f}, 0.025f * w, inside * 0.16f, soft);
 
             // The wall: a band outside the outline, open at the mouth, brighter at its outer edge
             // and on the lit side.
@@ -282,7 +291,11 @@ engine::Image BottleArt::Border(const BottleShape& shape, const OutlineDistanceF
             Over(paint, wallColour, Coverage(band, pixelsPerUnit) * (0.55f + 0.35f * across));
 
             // The lip: a rounded flange around the mouth, and the rim of the mouth seen from a little
-            // above, its near edge brighter than its far one.
+            // above, its near edge brighter than its far one. None of it reaches below lipReach.
+            if (p.y < lipReach) {
+                image.SetPixel(x, y, Straight(paint));
+                continue;
+            }
             const float hole =
                 std::min(d, RoundedBox(p, {0.0f, top + 0.5f}, {body.mouthHalfWidth, 0.5f}, 0.0f));
             const float lip = std::max(

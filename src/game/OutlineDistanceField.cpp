@@ -68,20 +68,6 @@ void SignRow(const std::vector<Vec2>& outline, const std::vector<float>& columns
 
 } // namespace
 
-float OutlineDistanceField::EdgeDistanceSquared(Vec2 a, Vec2 b, Vec2 point) {
-    const Vec2 edge = b - a;
-    const Vec2 w = point - a;
-    const float lengthSquared = edge.x * edge.x + edge.y * edge.y;
-    const float t =
-        lengthSquared > 0.0f ? std::clamp((w.x * edge.x + w.y * edge.y) / lengthSquared, 0.0f, 1.0f) : 0.0f;
-    const Vec2 off = w - edge * t;
-    return off.x * off.x + off.y * off.y;
-}
-
-float OutlineDistanceField::CrossingX(Vec2 a, Vec2 b, float y) {
-    return a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
-}
-
 OutlineDistanceField OutlineDistanceField::Measure(const std::vector<Vec2>& outline, PixelCentres centres,
                                                    float band) {
     const std::size_t width = centres.columns.size();

@@ -10,6 +10,7 @@
 
 #include "engine/core/Math.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace decant {
@@ -30,8 +31,20 @@ public:
 
     // The arithmetic both this field and BottleArt::SignedDistance use: the squared distance from
     // a point to the edge from a to b, and where the edge crosses the row at y (a.y and b.y apart).
-    static float EdgeDistanceSquared(engine::Vec2 a, engine::Vec2 b, engine::Vec2 point);
-    static float CrossingX(engine::Vec2 a, engine::Vec2 b, float y);
+    // Inline, so that every caller runs them at full speed.
+    static float EdgeDistanceSquared(engine::Vec2 a, engine::Vec2 b, engine::Vec2 point) {
+        const engine::Vec2 edge = b - a;
+        const engine::Vec2 w = point - a;
+        const float lengthSquared = edge.x * edge.x + edge.y * edge.y;
+        const float t = lengthSquared > 0.0f
+                            ? std::clamp((w.x * edge.x + w.y * edge.y) / lengthSquared, 0.0f, 1.0f)
+                            : 0.0f;
+        const engine::Vec2 off = w - edge * t;
+        return off.x * off.x + off.y * off.y;
+    }
+    static float CrossingX(engine::Vec2 a, engine::Vec2 b, float y) {
+        return a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+    }
 
     int Width() const { return static_cast<int>(_centres.columns.size()); }
     int Height() const { return static_cast<int>(_centres.rows.size()); }
