@@ -1,5 +1,7 @@
 #include "levels/solver/BoardModel.h"
 
+#include "levels/solver/Hashing.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -10,19 +12,10 @@ namespace decant::solver {
 
 namespace {
 
-constexpr std::uint64_t kPrime = 0x100000001b3ull;
-constexpr std::uint64_t kSeed = 0xcbf29ce484222325ull;
-constexpr std::uint64_t kPositionStep = 0x9e3779b97f4a7c15ull;
-
-// A 64-bit finaliser: every input bit reaches every output bit.
-std::uint64_t Mix(std::uint64_t x) {
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ull;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebull;
-    x ^= x >> 31;
-    return x;
-}
+using hashing::kPositionStep;
+using hashing::kPrime;
+using hashing::kSeed;
+using hashing::Mix;
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "levels/solver/PackedModel.h"
 
+#include "levels/solver/Hashing.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -7,21 +9,14 @@ namespace decant::solver {
 
 namespace {
 
-constexpr std::uint64_t kPrime = 0x100000001b3ull;
-constexpr std::uint64_t kSeed = 0xcbf29ce484222325ull;
-constexpr std::uint64_t kPositionStep = 0x9e3779b97f4a7c15ull;
+using hashing::kPositionStep;
+using hashing::kPrime;
+using hashing::kSeed;
+using hashing::Mix;
+
 constexpr std::uint64_t kJoined = BoardModel::kJoined;
 constexpr std::uint64_t kColorMask = BoardModel::kColorMask;
 constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
-
-std::uint64_t Mix(std::uint64_t x) {
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ull;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebull;
-    x ^= x >> 31;
-    return x;
-}
 
 // The low `units` bytes of a word.
 std::uint64_t LowBytes(int units) {
