@@ -18,6 +18,8 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
+    // Background jobs may still run; join them before their completions' owners go.
+    _work.reset();
     // Routine frames may hold references into objects: end them first, then run the usual
     // disable/destroy hooks so components can let go of shared assets.
     _routines.Clear();
@@ -144,6 +146,7 @@ void Scene::Step(float realDeltaSeconds) {
     SyncClock();
 
     if (_hooks) _hooks->SampleInput(*this);
+    if (_work) _work->RunCompletions();
     RunUpdates();
     _routines.Step(_clock, RoutinePhase::Update);
     RunLateUpdates();
@@ -152,6 +155,11 @@ void Scene::Step(float realDeltaSeconds) {
     _routines.Step(_clock, RoutinePhase::EndOfFrame);
     FreeDestroyed();
     _clock.inEndOfFrame = false;
+}
+
+BackgroundWork& Scene::Work() {
+    if (!_work) _work = MakeBackgroundWork();
+    return *_work;
 }
 
 void Scene::MergeNewComponents() {

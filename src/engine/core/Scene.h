@@ -2,7 +2,7 @@
 // The world of one run: owns every GameObject, the clock and the routines, and runs the frame.
 //
 // One Step() is one frame, in this order:
-//   1. hooks.SampleInput
+//   1. hooks.SampleInput, then the completions of finished background work
 //   2. Start of components not yet started (created in an earlier frame), then every Update
 //   3. routines waiting a frame, seconds or a condition
 //   4. LateUpdate
@@ -12,6 +12,7 @@
 // Within steps 2 and 4, objects are visited in creation order and components in the order added.
 // A component created during frame N gets its Start and first Update in frame N+1.
 
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/RoutineRunner.h"
@@ -63,6 +64,9 @@ public:
     bool ApplicationPaused() const { return _paused; }
 
     void SetFrameHooks(FrameHooks* hooks) { _hooks = hooks; }
+
+    // The one queue of work done off the frame; made on first use, so most runs start no thread.
+    BackgroundWork& Work();
 
     const Time& time() const { return _time; }
     void SetTimeScale(float scale) { _time.timeScale = scale; }
@@ -123,6 +127,7 @@ private:
     RoutineRunner _routines;
     FrameHooks* _hooks = nullptr;
     bool _paused = false;
+    std::unique_ptr<BackgroundWork> _work;
     // The components each pass visits, sorted by visiting order. Components come in through
     // _newComponents at the start of the next frame (so a pass never sees its list change), leave
     // _unstarted once started, and leave the update lists once their default hook has run; every

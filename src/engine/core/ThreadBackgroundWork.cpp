@@ -1,0 +1,105 @@
+#include "engine/core/ThreadBackgroundWork.h"
+
+#include "engine/core/Log.h"
+
+#include <exception>
+
+namespace engine {
+
+std::unique_ptr<BackgroundWork> MakeBackgroundWork() {
+    return std::make_unique<ThreadBackgroundWork>();
+}
+
+ThreadBackgroundWork::~ThreadBackgroundWork() {
+    {
+        const std::lock_guard lock(_mutex);
+        _stopping = true;
+        _jobs.clear();
+    }
+    _wake.notify_all();
+    if (_worker.joinable()) _worker.join();
+    // Completions are dropped here, on the main thread, with the scene they capture still there.
+    _entries.clear();
+}
+
+void ThreadBackgroundWork::Post(std::function<void()> job, std::function<void()> completion) {
+    {
+        const std::lock_guard lock(_mutex);
+        const std::uint64_t sequence = _nextSequence++;
+        _jobs.push_back({sequence, std::move(job)});
+        _entries.push_back({sequence, std::move(completion), false, {}});
+        if (!_worker.joinable()) _worker = std::thread([this] { WorkerLoop(); });
+    }
+    _wake.notify_one();
+}
+
+void ThreadBackgroundWork::WorkerLoop() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(_mutex);
+            _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+            if (_jobs.empty()) return; // stopping
+            job = std::move(_jobs.front());
+            _jobs.pop_front();
+        }
+        std::string failure;
+        try {
+            job.run();
+        } catch (const std::exception& error) {
+            failure = error.what()[0] != '\0' ? error.what() : "unknown error";
+        } catch (...) {
+            failure = "unknown error";
+        }
+        // The job's captures go here, on the worker, before the main thread can see it finished.
+        job.run = nullptr;
+        Finish(job.sequence, std::move(failure));
+    }
+}
+
+void ThreadBackgroundWork::Finish(std::uint64_t sequence, std::string failure) {
+    {
+        const std::lock_guard lock(_mutex);
+        for (Entry& entry : _entries) {
+            if (entry.sequence != sequence) continue;
+            entry.finished = true;
+            entry.failure = std::move(failure);
+            break;
+        }
+    }
+    _finished.notify_all();
+}
+
+void ThreadBackgroundWork::RunCompletions() {
+    for (;;) {
+        Entry entry;
+        {
+            const std::lock_guard lock(_mutex);
+            if (_entries.empty() || !_entries.front().finished) return;
+            entry = std::move(_entries.front());
+            _entries.pop_front();
+        }
+        // Run outside the lock: a completion may post the next job.
+        if (!entry.failure.empty()) {
+            Log::Error("BackgroundWork", "A background job failed: {0}", entry.failure);
+            continue;
+        }
+        entry.completion();
+    }
+}
+
+std::size_t ThreadBackgroundWork::Pending() const {
+    const std::lock_guard lock(_mutex);
+    return _entries.size();
+}
+
+void ThreadBackgroundWork::WaitIdle() {
+    std::unique_lock lock(_mutex);
+    _finished.wait(lock, [this] {
+        for (const Entry& entry : _entries)
+            if (!entry.finished) return false;
+        return true;
+    });
+}
+
+} // namespace engine
