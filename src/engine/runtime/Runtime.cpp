@@ -12,6 +12,7 @@
 #include "engine/render/null/NullRenderBackend.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -31,12 +32,19 @@ double NowSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-int EffectiveFrameRate(const Application& app) {
-    const int target = app.TargetFrameRate();
-    return target > 0 ? target : Runtime::kFallbackFrameRate;
+} // namespace
+
+FramePacing Runtime::ChoosePacing(const ApplicationSettings& settings, std::optional<int> frameRate) {
+    if (frameRate) return FramePacing{false, std::max(0, *frameRate)};
+    const bool vsync = settings.vSyncCount > 0;
+    if (settings.targetFrameRate > 0) return FramePacing{vsync, settings.targetFrameRate};
+    // Vertical sync paces the loop by itself; without it the loop is held to a rate, not spinning.
+    return FramePacing{vsync, vsync ? 0 : kFallbackFrameRate};
 }
 
-} // namespace
+int Runtime::SteppedFrameRate(const FramePacing& pacing) {
+    return pacing.sleepToFrameRate > 0 ? pacing.sleepToFrameRate : kFallbackFrameRate;
+}
 
 Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)) {
 }
@@ -62,11 +70,17 @@ Runtime::~Runtime() {
 
 Result<void> Runtime::Init() {
     _shaders = std::make_unique<ShaderLibrary>(_options.assetsDirectory);
+    _pacing = ChoosePacing(Application::Current().Settings(), _options.frameRate);
     const bool needsGl = !_options.headless || _options.screenshot.has_value();
     if (needsGl) {
         WindowSettings settings;
         settings.title = _options.title;
-        settings.vsync = Application::Current().VSyncCount() > 0;
+        settings.vsync = _pacing.vsync;
+        if (_options.windowSize) {
+            // Asked for by size, to measure at it: shrinking it would measure something else.
+            settings.size = *_options.windowSize;
+            settings.fitToDisplay = false;
+        }
         if (_options.headless) {
             // A picture without a window: draw offscreen unless the caller chose a video driver.
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -167,9 +181,10 @@ void Runtime::ApplySettings() {
     Application& app = Application::Current();
     if (app.SettingsVersion() == _appliedSettingsVersion) return;
     _appliedSettingsVersion = app.SettingsVersion();
+    _pacing = ChoosePacing(app.Settings(), _options.frameRate);
     if (!_window) return;
     // Asked only when the wish changes: a driver that refuses says so once, not every change.
-    const bool vsync = app.VSyncCount() > 0;
+    const bool vsync = _pacing.vsync;
     if (_requestedVSync != vsync) {
         _window->SetVSync(vsync);
         _requestedVSync = vsync;
@@ -187,24 +202,28 @@ bool Runtime::ShouldStop() const {
 }
 
 float Runtime::NextDeltaSeconds() {
-    const Application& app = Application::Current();
+    const int steppedRate = SteppedFrameRate(_pacing);
     if (_options.headless && _options.frames) {
         // Exact steps, independent of how fast this machine is.
-        return 1.0f / static_cast<float>(EffectiveFrameRate(app));
+        return 1.0f / static_cast<float>(steppedRate);
     }
     const double now = NowSeconds();
-    const double delta = _lastFrameSeconds > 0.0 ? now - _lastFrameSeconds : 1.0 / EffectiveFrameRate(app);
+    const double delta = _lastFrameSeconds > 0.0 ? now - _lastFrameSeconds : 1.0 / steppedRate;
     _lastFrameSeconds = now;
     return static_cast<float>(delta);
 }
 
 void Runtime::WaitForNextFrame() {
     if (_options.headless && _options.frames) return;
-    const Application& app = Application::Current();
-    // Vertical sync paces the loop by itself when it is on and no explicit target is set.
-    if (_window && _window->VSync() && app.TargetFrameRate() <= 0) return;
+    int rate = _pacing.sleepToFrameRate;
+    if (rate <= 0 && _pacing.vsync) {
+        if (_window && _window->VSync()) return;
+        // Vertical sync was wished but is not there (no window, or the driver refused it).
+        rate = kFallbackFrameRate;
+    }
+    if (rate <= 0) return; // unpaced: the next frame starts at once
     ++_framesPaced;
-    const double period = 1.0 / EffectiveFrameRate(app);
+    const double period = 1.0 / rate;
     const double now = NowSeconds();
     if (_nextFrameSeconds <= 0.0 || now - _nextFrameSeconds > period) {
         // First frame, or we fell behind by more than a frame: start counting again from now.
@@ -214,6 +233,13 @@ void Runtime::WaitForNextFrame() {
     }
     const double wait = _nextFrameSeconds - NowSeconds();
     if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+void Runtime::RecordFrameStart() {
+    if (!_options.stats) return;
+    const double now = NowSeconds();
+    if (_lastFrameStartSeconds > 0.0) _frameTimesMs.push_back((now - _lastFrameStartSeconds) * 1000.0);
+    _lastFrameStartSeconds = now;
 }
 
 void Runtime::Quit() {
@@ -232,7 +258,9 @@ int Runtime::Run() {
         if (ShouldStop()) break;
         ApplySettings();
         if (_inBackground && !Application::Current().RunInBackground()) {
-            // Paused: wait for the window to come back without spending frames.
+            // Paused: wait for the window to come back without spending frames. The wait is no
+            // frame's time, so the next frame starts a new count.
+            _lastFrameStartSeconds = 0.0;
             if (_window) {
                 SDL_WaitEventTimeout(nullptr, 100);
             } else {
@@ -241,6 +269,7 @@ int Runtime::Run() {
             continue;
         }
         const bool startedInBackground = _inBackground;
+        RecordFrameStart();
         _scene->Step(NextDeltaSeconds());
         ++_framesRun;
         if (startedInBackground) ++_framesInBackground;

@@ -10,6 +10,15 @@
 //   loop sleeps until the next frame is due; with neither vsync nor a target it is held at
 //   kFallbackFrameRate rather than spinning), and screen sleep. The loop never sleeps after its
 //   last frame: a frame budget that is spent, or a quit asked for, ends the run at once.
+// - Options given on the command line (RuntimeOptions::frameRate, ::windowSize) override the
+//   authored start-up settings, and keep overriding them for the whole run: whatever the game sets
+//   in the application's settings, from main() or from a start-up settings component, gives way
+//   to them. ChoosePacing() is the one place that decides how a frame is paced.
+// - A frame rate of 0 is a mode of its own, not a missing target: frames run back to back with
+//   vertical sync off, to measure what the game costs. A frame rate N > 0 from the command line
+//   sleeps to N frames a second, also with vertical sync off, so the display cannot round it.
+// - With RuntimeOptions::stats the loop keeps every frame time (see FrameTimes.h); a frame spent
+//   paused in the background is not one, and the wait for focus is not counted.
 // - Losing focus or being minimised is going to the background: OnApplicationPause(true) reaches
 //   every component (and Application::OnApplicationPause is raised); unless the settings ask to
 //   run in the background, no frame runs until focus comes back.
@@ -26,12 +35,15 @@
 #include "engine/core/Result.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/render/ScreenSize.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -41,17 +53,43 @@ class SdlEventTranslator;
 class ShaderLibrary;
 class Window;
 
+struct ApplicationSettings;
+
 struct RuntimeOptions {
     bool headless = false;
     std::optional<std::int64_t> frames;              // stop after this many frames
     std::optional<std::filesystem::path> screenshot; // PNG of the last frame
     std::filesystem::path assetsDirectory;
     std::string title = "Decant";
+    // Frames a second, over the application's settings; 0 runs unpaced with vertical sync off.
+    std::optional<int> frameRate;
+    // The window's size in window units, exactly (not shrunk to fit the display).
+    std::optional<ScreenSize> windowSize;
+    // Keep the frame times of the run (FrameTimes()).
+    bool stats = false;
+};
+
+// How the loop paces its frames.
+struct FramePacing {
+    bool vsync = false;
+    // The loop sleeps until the next frame is due at this rate. 0 with vsync: vertical sync paces
+    // it (where vsync is missing, with no window or a driver that refused, the loop sleeps to
+    // kFallbackFrameRate instead). 0 without vsync: unpaced, the next frame starts at once.
+    int sleepToFrameRate = 0;
+
+    bool operator==(const FramePacing&) const = default;
 };
 
 class Runtime : private FrameHooks {
 public:
     static constexpr int kFallbackFrameRate = 60;
+    // The largest frame rate a caller may ask for; beyond it the loop's sleep is no longer exact.
+    static constexpr int kMaxFrameRate = 1000;
+
+    // The command line's frame rate if given, else the application's vsync and target frame rate.
+    static FramePacing ChoosePacing(const ApplicationSettings& settings, std::optional<int> frameRate);
+    // The rate whose steps a headless frame budget runs at, in game time.
+    static int SteppedFrameRate(const FramePacing& pacing);
 
     // An error saying why when the window or the renderer cannot be made; the caller reports it.
     static Result<std::unique_ptr<Runtime>> Create(const RuntimeOptions& options);
@@ -83,6 +121,10 @@ public:
     std::int64_t FramesRun() const { return _framesRun; }
     // How many times the loop paced itself (slept, if the frame ended early) before the next frame.
     std::int64_t FramesPaced() const { return _framesPaced; }
+    // The pacing the loop uses now (the settings are re-read every frame).
+    const FramePacing& Pacing() const { return _pacing; }
+    // Milliseconds between frame starts, in order; empty unless RuntimeOptions::stats.
+    std::span<const double> FrameTimes() const { return _frameTimesMs; }
 
     // Raised once, after the last OnApplicationPause(true), before the loop returns.
     Event<> OnQuit;
@@ -97,6 +139,7 @@ private:
     void PumpEvents();
     void ApplySettings();
     void WaitForNextFrame();
+    void RecordFrameStart();
     float NextDeltaSeconds();
     bool ShouldStop() const;
     void Quit();
@@ -118,6 +161,9 @@ private:
     std::int64_t _framesPaced = 0;
     std::uint64_t _appliedSettingsVersion = UINT64_MAX;
     std::optional<bool> _requestedVSync;
+    FramePacing _pacing;
+    std::vector<double> _frameTimesMs;
+    double _lastFrameStartSeconds = 0.0;
     double _lastFrameSeconds = 0.0;
     double _nextFrameSeconds = 0.0;
 };

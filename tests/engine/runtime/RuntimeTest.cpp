@@ -3,10 +3,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/render/gles/Window.h"
 #include "engine/render/null/NullRenderBackend.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,142 @@ TEST_F(RuntimeTest, QuitPausesAgainWhenFramesRanInTheBackground) {
             EXPECT_EQ(runtime->Run(), 0);
         }
         EXPECT_EQ(events, c.expected);
+    }
+}
+
+} // namespace
+} // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(RuntimePacing, TheCommandLineRateWinsAndZeroIsUnpaced) {
+    struct Case {
+        const char* name;
+        int vSyncCount;
+        int targetFrameRate;
+        std::optional<int> frameRate;
+        FramePacing expected;
+    };
+    constexpr int kDefault = ApplicationSettings::kPlatformDefaultFrameRate;
+    const std::vector<Case> cases = {
+        {"vsync alone paces", 1, kDefault, std::nullopt, {true, 0}},
+        {"a target is slept to, vsync kept", 1, 30, std::nullopt, {true, 30}},
+        {"the authored start-up: 60 by the loop", 0, 60, std::nullopt, {false, 60}},
+        {"neither vsync nor target is held, not spun",
+         0,
+         kDefault,
+         std::nullopt,
+         {false, Runtime::kFallbackFrameRate}},
+        {"a target of 0 from the settings is no target",
+         0,
+         0,
+         std::nullopt,
+         {false, Runtime::kFallbackFrameRate}},
+        {"0 on the command line: unpaced, vsync off", 1, 60, 0, {false, 0}},
+        {"0 beats vsync alone", 1, kDefault, 0, {false, 0}},
+        {"N on the command line: slept to, vsync off", 1, 30, 144, {false, 144}},
+        {"N beats the authored start-up", 0, 60, 20, {false, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApplicationSettings settings;
+        settings.vSyncCount = c.vSyncCount;
+        settings.targetFrameRate = c.targetFrameRate;
+        EXPECT_EQ(Runtime::ChoosePacing(settings, c.frameRate), c.expected);
+    }
+}
+
+// The game may set its settings at any time (main() at start-up, a component later on); a rate from
+// the command line still decides, in the window as in the loop.
+TEST_F(RuntimeTest, ACommandLineRateOverridesSettingsChangedMidRun) {
+    struct Case {
+        int frameRate;
+        FramePacing expected;
+        std::int64_t paced; // of 4 frames
+    };
+    struct Authored : Component {
+        void Update() override {
+            if (time().frameCount != 1) return;
+            Application::Current().SetVSyncCount(1);
+            Application::Current().SetTargetFrameRate(30);
+        }
+    };
+    for (const Case c : {Case{0, {false, 0}, 0}, Case{500, {false, 500}, 3}}) {
+        SCOPED_TRACE(c.frameRate);
+        Application::ResetForTesting();
+        Application::Current().SetVSyncCount(1);
+        RuntimeOptions options;
+        options.frames = 4;
+        options.frameRate = c.frameRate;
+        options.assetsDirectory = DECANT_SOURCE_DIR "/assets";
+        auto created = Runtime::Create(options);
+        ASSERT_TRUE(created.Ok()) << created.Error().message;
+        const auto runtime = std::move(created).Value();
+        ASSERT_NE(runtime->GetWindow(), nullptr);
+        EXPECT_FALSE(runtime->GetWindow()->VSync()) << "made with vertical sync off";
+        runtime->GetScene().CreateGameObject("authored").AddComponent<Authored>();
+        EXPECT_EQ(runtime->Run(), 0);
+        EXPECT_EQ(runtime->Pacing(), c.expected);
+        EXPECT_FALSE(runtime->GetWindow()->VSync()) << "still off after the settings asked for it";
+        EXPECT_EQ(runtime->FramesPaced(), c.paced);
+    }
+}
+
+// A headless budget steps game time by the rate that paces it; unpaced, by the fallback rate.
+TEST_F(RuntimeTest, HeadlessStepsFollowTheCommandLineRate) {
+    struct Case {
+        int frameRate;
+        double expectedFrameSeconds;
+    };
+    Application::Current().SetTargetFrameRate(60);
+    for (const Case c :
+         {Case{30, 1.0 / 30}, Case{240, 1.0 / 240}, Case{0, 1.0 / Runtime::kFallbackFrameRate}}) {
+        SCOPED_TRACE(c.frameRate);
+        RuntimeOptions options;
+        options.headless = true;
+        options.frames = 12;
+        options.frameRate = c.frameRate;
+        options.assetsDirectory = DECANT_SOURCE_DIR "/assets";
+        auto created = Runtime::Create(options);
+        ASSERT_TRUE(created.Ok()) << created.Error().message;
+        const auto runtime = std::move(created).Value();
+        EXPECT_EQ(runtime->Run(), 0);
+        EXPECT_NEAR(runtime->GetScene().time().time, 12 * c.expectedFrameSeconds, 1e-5);
+    }
+}
+
+// One frame time between each two frame starts, only when asked for; and the window is made at the
+// size asked, even one larger than the display, which a window of the default size would be fitted to.
+TEST_F(RuntimeTest, KeepsFrameTimesWhenAskedAndOpensTheWindowAtTheSizeAsked) {
+    struct Case {
+        bool headless;
+        bool stats;
+        std::int64_t frames;
+        std::size_t frameTimes;
+    };
+    for (const Case c : {Case{true, true, 10, 9}, Case{true, true, 1, 0}, Case{true, false, 10, 0},
+                         Case{false, true, 3, 2}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "headless " << c.headless << ", stats " << c.stats << ", frames " << c.frames);
+        RuntimeOptions options;
+        options.headless = c.headless;
+        options.frames = c.frames;
+        options.stats = c.stats;
+        options.frameRate = 0;
+        options.windowSize = ScreenSize{1200, 2000};
+        options.assetsDirectory = DECANT_SOURCE_DIR "/assets";
+        auto created = Runtime::Create(options);
+        ASSERT_TRUE(created.Ok()) << created.Error().message;
+        const auto runtime = std::move(created).Value();
+        if (!c.headless) {
+            ASSERT_NE(runtime->GetWindow(), nullptr);
+            EXPECT_EQ(runtime->GetWindow()->Size(), (ScreenSize{1200, 2000}));
+        }
+        EXPECT_EQ(runtime->Run(), 0);
+        ASSERT_EQ(runtime->FrameTimes().size(), c.frameTimes);
+        for (const double ms : runtime->FrameTimes())
+            EXPECT_GE(ms, 0.0);
     }
 }
 

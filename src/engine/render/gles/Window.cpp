@@ -84,7 +84,8 @@ Result<std::unique_ptr<Window>> Window::Create(const WindowSettings& settings) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
     // Hidden windows draw for tests and tools, where the display's size means nothing.
-    const ScreenSize size = settings.hidden ? settings.size : FitToDisplay(settings.size);
+    const bool fit = settings.fitToDisplay && !settings.hidden;
+    const ScreenSize size = fit ? FitToDisplay(settings.size) : settings.size;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,

@@ -26,8 +26,10 @@ struct WindowSettings {
     static constexpr ScreenSize kDefaultSize{540, 960};
 
     std::string title = "Decant";
-    // In window units; a shown window is shrunk to fit the display's usable area, keeping its shape.
+    // In window units; a shown window is shrunk to fit the display's usable area, keeping its shape,
+    // unless fitToDisplay is false.
     ScreenSize size = kDefaultSize;
+    bool fitToDisplay = true;
     bool vsync = true;
     // Hidden windows still render (tests, benchmarks, capture tools).
     bool hidden = false;
