@@ -1,5 +1,7 @@
 #include "game/CommandLine.h"
 
+#include "engine/runtime/Runtime.h"
+
 #include <charconv>
 #include <fmt/format.h>
 
@@ -12,6 +14,23 @@ template <typename T> std::optional<T> ParseNumber(std::string_view text) {
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
     return value;
+}
+
+// "1080x1920": two whole numbers joined by an x, each side from 1 to the largest a window may have.
+engine::Result<engine::ScreenSize> ParseWindowSize(std::string_view text) {
+    const auto refuse = [&] {
+        return engine::Error{
+            fmt::format("--window needs WIDTHxHEIGHT, each a whole number from 1 to {}, not \"{}\"",
+                        CommandLine::kMaxWindowSide, text)};
+    };
+    const auto x = text.find('x');
+    if (x == std::string_view::npos) return refuse();
+    const auto width = ParseNumber<int>(text.substr(0, x));
+    const auto height = ParseNumber<int>(text.substr(x + 1));
+    if (!width || !height) return refuse();
+    const auto fits = [](int side) { return side >= 1 && side <= CommandLine::kMaxWindowSide; };
+    if (!fits(*width) || !fits(*height)) return refuse();
+    return engine::ScreenSize{*width, *height};
 }
 
 } // namespace
@@ -55,6 +74,25 @@ engine::Result<CommandLineOptions> CommandLine::Parse(const std::vector<std::str
             flagged = flag(options.headless);
         } else if (arg == "--autoplay") {
             flagged = flag(options.autoplay);
+        } else if (arg == "--stats") {
+            flagged = flag(options.stats);
+        } else if (arg == "--window") {
+            auto value = takeValue("a size, WIDTHxHEIGHT");
+            if (!value) return value.Error();
+            auto size = ParseWindowSize(*value);
+            if (!size) return size.Error();
+            options.window = *size;
+        } else if (arg == "--frame-rate") {
+            auto value = takeValue("a number of frames a second");
+            if (!value) return value.Error();
+            const std::string_view text = *value;
+            const auto rate = ParseNumber<int>(text);
+            if (!rate || *rate < 0 || *rate > engine::Runtime::kMaxFrameRate) {
+                return engine::Error{
+                    fmt::format("--frame-rate needs a whole number from 0 (unpaced) to {}, not \"{}\"",
+                                engine::Runtime::kMaxFrameRate, text)};
+            }
+            options.frameRate = *rate;
         } else if (arg == "--data-dir" || arg == "--assets" || arg == "--screenshot") {
             auto value = takeValue(arg == "--screenshot" ? "a file name" : "a folder");
             if (!value) return value.Error();
@@ -105,7 +143,7 @@ engine::Result<CommandLineOptions> CommandLine::Parse(const std::vector<std::str
 
 std::string CommandLine::Usage(std::string_view program) {
     return fmt::format(
-        "Usage: {} [options]\n"
+        "Usage: {0} [options]\n"
         "Decant: sort the coloured liquids until every bottle holds one colour.\n"
         "\n"
         "Options:\n"
@@ -121,9 +159,17 @@ std::string CommandLine::Usage(std::string_view program) {
         "      --seed N         seed every random source, so the run can be repeated\n"
         "      --level N        play level N (1 is the first); it becomes the saved level\n"
         "      --autoplay       let the game play itself with the solver's moves\n"
+        "      --window WxH     open the window at W by H window units (1 to {1} each), exactly,\n"
+        "                       even if the display is smaller (with --headless: the screenshot's size)\n"
+        "      --frame-rate N   aim for N frames a second (0 to {2}), with vertical sync off;\n"
+        "                       0 runs unpaced, each frame starting as soon as the last one ends\n"
+        "      --stats          at exit, print the median and 95th-percentile frame time, one line\n"
+        "                       each (a frame time: the wall time between two frame starts, in ms)\n"
+        "\n"
+        "--window and --frame-rate win over the game's own settings for the whole run.\n"
         "\n"
         "Exit status: 0 on success, 1 when the game could not start, 2 for a bad command line.\n",
-        program);
+        program, kMaxWindowSide, engine::Runtime::kMaxFrameRate);
 }
 
 } // namespace decant

@@ -7,6 +7,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/FileIO.h"
+#include "engine/runtime/FrameTimes.h"
 #include "engine/runtime/Runtime.h"
 #include "game/Autoplay.h"
 #include "game/CommandLine.h"
@@ -28,6 +29,7 @@ namespace {
 
 // The run-time settings the game always plays with: 60 frames per second paced by the loop
 // rather than by vertical sync, paused in the background, and a screen that never sleeps.
+// --frame-rate and --window win over them (the runtime holds that for the whole run).
 void ApplyStartupSettings(engine::Application& app) {
     app.SetTargetFrameRate(60);
     app.SetVSyncCount(0);
@@ -70,6 +72,9 @@ int main(int argc, char** argv) {
     engine::RuntimeOptions runtimeOptions;
     runtimeOptions.headless = options.headless;
     runtimeOptions.frames = options.frames;
+    runtimeOptions.frameRate = options.frameRate;
+    runtimeOptions.windowSize = options.window;
+    runtimeOptions.stats = options.stats;
     if (options.screenshot) {
         runtimeOptions.screenshot = *options.screenshot;
         // A run killed while writing its picture left a temporary file beside it.
@@ -97,5 +102,11 @@ int main(int argc, char** argv) {
     // The first level is built in the first frame, from the saved index.
     if (options.level) game->GetParts().levelIndex->SetValue(*options.level - 1);
     if (options.autoplay) game->gameObject().AddComponent<decant::Autoplay>().generator = &game->Generator();
-    return runtime->Run();
+    const int exitCode = runtime->Run();
+    if (options.stats) {
+        std::fputs(engine::DescribeFrameTimes(engine::SummariseFrameTimes(runtime->FrameTimes())).c_str(),
+                   stdout);
+        std::fflush(stdout);
+    }
+    return exitCode;
 }

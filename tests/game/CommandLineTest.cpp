@@ -43,6 +43,22 @@ TEST(CommandLine, RefusesBadArgumentsWithAMessage) {
         {{"stray"}, "unknown argument \"stray\""},
         {{"--level", "0"}, "--level needs a whole number of at least 1"},
         {{"--autoplay=1"}, "takes no value"},
+        {{"--window"}, "--window needs a size, WIDTHxHEIGHT"},
+        {{"--window", "0x960"}, "from 1 to 16384, not \"0x960\""},
+        {{"--window", "540x0"}, "not \"540x0\""},
+        {{"--window", "-540x960"}, "not \"-540x960\""},
+        {{"--window", "16385x960"}, "not \"16385x960\""},
+        {{"--window", "540"}, "needs WIDTHxHEIGHT"},
+        {{"--window", "540x960x2"}, "not \"540x960x2\""},
+        {{"--window", "540X960"}, "not \"540X960\""},
+        {{"--window", "x960"}, "not \"x960\""},
+        {{"--window=99999999999x1"}, "not \"99999999999x1\""},
+        {{"--frame-rate"}, "--frame-rate needs a number of frames a second"},
+        {{"--frame-rate", "-1"}, "from 0 (unpaced) to 1000, not \"-1\""},
+        {{"--frame-rate", "1001"}, "not \"1001\""},
+        {{"--frame-rate", "60.5"}, "not \"60.5\""},
+        {{"--frame-rate="}, "not \"\""},
+        {{"--stats=yes"}, "--stats takes no value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -52,10 +68,44 @@ TEST(CommandLine, RefusesBadArgumentsWithAMessage) {
     }
 }
 
+// The options that measure a run, alone and together, in both forms; the edges of each range pass.
+TEST(CommandLine, AcceptsTheMeasuringOptions) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::optional<engine::ScreenSize> window;
+        std::optional<int> frameRate;
+        bool stats;
+    };
+    const std::vector<Case> cases = {
+        {{}, std::nullopt, std::nullopt, false},
+        {{"--window", "1080x1920"}, engine::ScreenSize{1080, 1920}, std::nullopt, false},
+        {{"--window=1x16384"}, engine::ScreenSize{1, 16384}, std::nullopt, false},
+        {{"--window", "16384x1"}, engine::ScreenSize{16384, 1}, std::nullopt, false},
+        {{"--frame-rate", "0"}, std::nullopt, 0, false},
+        {{"--frame-rate=1000"}, std::nullopt, 1000, false},
+        {{"--stats"}, std::nullopt, std::nullopt, true},
+        {{"--headless", "--frames", "10", "--stats", "--frame-rate", "30", "--window", "540x960"},
+         engine::ScreenSize{540, 960},
+         30,
+         true},
+        // The last of a repeated option wins, as with the others.
+        {{"--frame-rate", "30", "--frame-rate", "0"}, std::nullopt, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const auto result = ParseArgs(c.args);
+        ASSERT_TRUE(result.Ok()) << result.Error().message;
+        EXPECT_EQ(result->window, c.window);
+        EXPECT_EQ(result->frameRate, c.frameRate);
+        EXPECT_EQ(result->stats, c.stats);
+    }
+}
+
 TEST(CommandLine, UsageListsEveryOption) {
     const std::string usage = CommandLine::Usage("decant");
-    for (const char* option : {"--help", "--version", "--data-dir", "--assets", "--headless", "--frames",
-                               "--screenshot", "--seed", "--level", "--autoplay"}) {
+    for (const char* option :
+         {"--help", "--version", "--data-dir", "--assets", "--headless", "--frames", "--screenshot", "--seed",
+          "--level", "--autoplay", "--window", "--frame-rate", "--stats"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

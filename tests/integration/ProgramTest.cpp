@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <string>
 #include <variant>
 #include <vector>
@@ -40,6 +41,9 @@ TEST(Program, BadArgumentsExitWithTwoAndSayWhy) {
         {{"--frames", "abc"}, "not \"abc\""},
         {{"--what"}, "unknown argument \"--what\""},
         {{"--screenshot", "x.png"}, "needs --frames"},
+        {{"--window", "0x960"}, "--window needs WIDTHxHEIGHT"},
+        {{"--window", "540by960"}, "not \"540by960\""},
+        {{"--frame-rate", "-1"}, "--frame-rate needs a whole number from 0"},
     };
     for (const auto& [arguments, message] : cases) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
@@ -63,6 +67,26 @@ TEST(Program, HeadlessRunOfSixHundredFramesEndsCleanly) {
     decant::test::TempDir data;
     const Result result = RunProgram({"--headless", "--frames", "600", "--data-dir", data.Path().string()});
     EXPECT_EQ(result.exitCode, 0) << result.output;
+}
+
+// The two lines on standard output, after everything the run logged; 10 frames have 9 frame times.
+TEST(Program, StatsPrintTheMedianAndP95FrameTimesAtExit) {
+    decant::test::TempDir data;
+    const decant::test::ProgramResult run = decant::test::RunProgram(
+        {DECANT_PROGRAM, "--headless", "--frames", "10", "--stats", "--data-dir", data.Path().string()});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::regex lines(
+        "frame time median: ([0-9]+\\.[0-9]{3}) ms \\(wall time between frame starts, 9 frame "
+        "times\\)\n"
+        "frame time p95: ([0-9]+\\.[0-9]{3}) ms \\(wall time between frame starts, 9 frame "
+        "times\\)\n$");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(run.out, match, lines)) << run.out;
+    EXPECT_LE(std::stod(match[1].str()), std::stod(match[2].str())) << "the median is no more than the p95";
+
+    const Result without = RunProgram({"--headless", "--frames", "10", "--data-dir", data.Path().string()});
+    ASSERT_EQ(without.exitCode, 0) << without.output;
+    EXPECT_EQ(without.output.find("frame time"), std::string::npos) << without.output;
 }
 
 // Pixels of the picture, every fourth in both directions, within `tolerance` (per channel) of one

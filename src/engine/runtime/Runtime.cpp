@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <string_view>
 #include <thread>
 
 namespace engine {
@@ -98,6 +99,7 @@ Result<void> Runtime::Init() {
         _translator = std::make_unique<SdlEventTranslator>(
             size.width, size.height, [this](Vec2 point) { return _window->WindowToScreenPoint(point); });
         Log::Info("Runtime", "{0}", _window->ContextDescription());
+        WarnOfOffscreenFrameTimes();
     } else {
         _backend = std::make_unique<NullRenderBackend>();
     }
@@ -114,6 +116,15 @@ Result<void> Runtime::Init() {
     std::signal(SIGINT, OnQuitSignal);
     std::signal(SIGTERM, OnQuitSignal);
     return {};
+}
+
+void Runtime::WarnOfOffscreenFrameTimes() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!_options.stats || driver == nullptr || std::string_view(driver) != "offscreen") return;
+    // Nothing is shown there, so the driver need not finish a frame: with Mesa's software renderer
+    // frame times came out some forty times below those of the same run under Xvfb.
+    Log::Warning("Runtime", "Frame times on SDL's offscreen video driver can leave out the drawing; "
+                            "measure on a display, or under Xvfb (xvfb-run)");
 }
 
 void Runtime::SampleInput(Scene&) {

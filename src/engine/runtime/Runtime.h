@@ -140,6 +140,7 @@ private:
     void ApplySettings();
     void WaitForNextFrame();
     void RecordFrameStart();
+    void WarnOfOffscreenFrameTimes() const;
     float NextDeltaSeconds();
     bool ShouldStop() const;
     void Quit();
