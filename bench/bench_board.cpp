@@ -1,6 +1,8 @@
 // A headless board of 14 bottles playing a scripted game of 1,000 pours, several in flight at once:
-// the cost of one frame of it, beside the frame of an empty scene (one camera) stepped in the same
-// run. Goals: a board frame under 3 empty frames, and over 20,000 simulated frames per second.
+// the cost of one frame of it, beside the frame of the same board standing idle (built the same way,
+// nothing tapped), stepped for as many frames in the same run, each played game followed by its idle
+// twin. board_over_idle is the headline: what pouring adds over keeping the board on screen. The
+// frames_per_s counter says how many simulated frames of play a second of CPU buys.
 
 #include "board/BottleView.h"
 #include "board/LevelView.h"
@@ -161,16 +163,28 @@ const std::vector<Tap>& Script() {
     return script;
 }
 
-// Nanoseconds per frame of `frames` steps of the scene.
-double FrameNs(engine::Scene& scene, std::int64_t frames) {
+// Nanoseconds spent in `frames` steps of the scene.
+double StepNs(engine::Scene& scene, std::int64_t frames) {
     const auto start = std::chrono::steady_clock::now();
     for (std::int64_t frame = 0; frame < frames; ++frame)
         scene.Step(kFrame);
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-           static_cast<double>(frames);
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The whole scripted game once per iteration; the counters give the cost of one of its frames.
+// Nanoseconds spent playing the scripted game through `frames` steps on a fresh board.
+double PlayNs(Board& game, const std::vector<Tap>& script, std::int64_t frames) {
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t next = 0;
+    for (std::int64_t frame = 0; frame < frames; ++frame) {
+        for (; next < script.size() && script[next].frame == frame; ++next)
+            game.Play(script[next].source, script[next].target);
+        game.scene.Step(kFrame);
+    }
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The whole scripted game once per iteration, then (untimed by the harness) the same board idle for
+// as many frames, so the two alternate and drift in the machine's speed reaches both alike.
 void BM_BoardFrame(benchmark::State& state) {
     engine::Log::SetEnabled(false);
     const std::vector<Tap>& script = Script();
@@ -181,53 +195,32 @@ void BM_BoardFrame(benchmark::State& state) {
     const std::int64_t frames = script.back().frame + 240; // the last pours play out
     std::int64_t pours = 0;
     double boardNs = 0.0;
+    double idleNs = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         decant::BottleView::ResetPickupState();
         auto game = std::make_unique<Board>();
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        std::size_t next = 0;
-        for (std::int64_t frame = 0; frame < frames; ++frame) {
-            for (; next < script.size() && script[next].frame == frame; ++next)
-                game->Play(script[next].source, script[next].target);
-            game->scene.Step(kFrame);
-        }
-        boardNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        boardNs += PlayNs(*game, script, frames);
         state.PauseTiming();
         pours += static_cast<std::int64_t>(game->board->DataHistory().Count());
         game.reset();
+        decant::BottleView::ResetPickupState();
+        auto idle = std::make_unique<Board>();
+        idleNs += StepNs(idle->scene, frames);
+        idle.reset();
         state.ResumeTiming();
     }
+    const double played = static_cast<double>(frames * state.iterations());
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["snapshots"] = static_cast<double>(pours) / static_cast<double>(state.iterations());
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsIterationInvariantRate);
-
-    // The empty scene and the same board left alone, timed the same way in the same run.
-    engine::Scene empty;
-    empty.CreateGameObject("Camera").AddComponent<engine::Camera>();
-    const double emptyNs = FrameNs(empty, frames);
-    decant::BottleView::ResetPickupState();
-    Board idle;
-    const double idleNs = FrameNs(idle.scene, frames);
-    const double boardFrameNs = boardNs / static_cast<double>(frames * state.iterations());
-    state.counters["board_frame_ns"] = boardFrameNs;
-    state.counters["empty_frame_ns"] = emptyNs;
-    state.counters["idle_board_frame_ns"] = idleNs;
-    state.counters["board_over_empty"] = boardFrameNs / emptyNs;
-    state.counters["board_over_idle"] = boardFrameNs / idleNs;
+    state.counters["board_frame_ns"] = boardNs / played;
+    state.counters["idle_board_frame_ns"] = idleNs / played;
+    state.counters["board_over_idle"] = boardNs / idleNs;
 }
 BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMillisecond);
-
-// An empty scene's frame on its own, for comparison with the board's frame_ns.
-void BM_EmptySceneFrame(benchmark::State& state) {
-    engine::Scene scene;
-    scene.CreateGameObject("Camera").AddComponent<engine::Camera>();
-    for (auto _ : state)
-        scene.Step(kFrame);
-}
-BENCHMARK(BM_EmptySceneFrame);
 
 } // namespace
 
