@@ -3,6 +3,7 @@
 #include "board/IBottleView.h"
 #include "board/LevelView.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "levels/BottlesData.h"
 #include "levels/LevelGenerator.h"
@@ -34,7 +35,12 @@ bool Still(LevelView& board) {
 
 void Autoplay::Update() {
     LevelView* board = generator ? generator->CurrentLevel() : nullptr;
-    if (board == nullptr || !Still(*board)) return;
+    if (board == nullptr) return;
+    if (_planning) {
+        if (scene().Work().Pending() == 0) Abandon(); // the search failed; the work has logged why
+        return;
+    }
+    if (!Still(*board)) return;
     if (_board.Get() != board) {
         _board = engine::Handle<LevelView>(*board);
         _plan.clear();
@@ -50,8 +56,10 @@ void Autoplay::Update() {
                                          *bottles[static_cast<std::size_t>(move.to)]);
     };
     if (_next >= _plan.size() || !valid(_plan[_next])) {
-        if (!Plan(*board)) return;
-        if (_next >= _plan.size()) return; // already won; the board is celebrating
+        // Won already (the board is celebrating): asking again would only say so again.
+        if (_won && _next >= _plan.size() && Contents(bottles) == _plannedFrom) return;
+        RequestPlan(*board);
+        return;
     }
     const solver::Move move = _plan[_next++];
     bottles[static_cast<std::size_t>(move.from)]->OnTap().Raise();
@@ -60,26 +68,46 @@ void Autoplay::Update() {
     _wait = secondsBetweenMoves;
 }
 
-bool Autoplay::Plan(LevelView& board) {
+void Autoplay::RequestPlan(LevelView& board) {
     _plan.clear();
     _next = 0;
+    _won = false;
     const std::vector<IBottleView*>& bottles = board.BottleViews();
-    if (bottles.empty()) return false;
+    if (bottles.empty()) return;
     solver::Options options;
     options.maxStates = maxStates;
     options.measureDeadEnds = false;
-    const solver::Result result =
-        solver::Solve(solver::FromBottlesData(Contents(bottles), bottles.front()->FullWeight()), options);
+    _plannedFrom = Contents(bottles);
+    // The job gets its own copy of the board: the scene may change while it runs.
+    solver::Puzzle puzzle = solver::FromBottlesData(_plannedFrom, bottles.front()->FullWeight());
+    _planning = true;
+    scene().Work().Run<solver::Result>(
+        *this, [puzzle = std::move(puzzle), options] { return solver::Solve(puzzle, options); },
+        [this](solver::Result&& result) { OnPlanned(std::move(result)); });
+}
+
+void Autoplay::Abandon() {
+    _planning = false;
+    engine::Log::Warning(*this, "Autoplay: the search for a plan failed, skipping the level");
+    generator->SkipLevel();
+}
+
+void Autoplay::OnPlanned(solver::Result&& result) {
+    _planning = false;
+    LevelView* board = generator ? generator->CurrentLevel() : nullptr;
+    // Another level, or moves made meanwhile: this answer is for a board no longer on screen.
+    if (board == nullptr || _board.Get() != board || Contents(board->BottleViews()) != _plannedFrom) return;
     if (result.verdict != solver::Verdict::Solvable) {
         engine::Log::Warning(*this, "Autoplay: {0}, skipping the level",
                              result.verdict == solver::Verdict::Unsolvable
                                  ? "this board cannot be won from here"
                                  : "this board is too large to solve");
         generator->SkipLevel();
-        return false;
+        return;
     }
-    _plan = result.solution;
-    return true;
+    _plan = std::move(result.solution);
+    _next = 0;
+    _won = _plan.empty();
 }
 
 } // namespace decant

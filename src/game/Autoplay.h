@@ -3,14 +3,20 @@
 // on, no pour running, nothing lifted) it taps the next pour of a shortest solution, found once per
 // board from its present contents. For demos and soak runs (--autoplay).
 //
+// The search runs on the scene's background work, never inside a frame: the frame that asks for a
+// plan returns at once, the board waits meanwhile, and the plan is played from the frame that
+// drains it. A plan that comes back for a board that is gone or has changed since is dropped and
+// asked for again.
+//
 // Rules callers rely on:
 // - A move is tapped only when the board's move rules accept it now; otherwise (someone else played,
 //   undo, shuffle) the solution is searched again from the present contents.
 // - A board the solver proves cannot be won from here is skipped (the generator's SkipLevel), with a
-//   warning; one too large to settle within maxStates is skipped likewise.
+//   warning; one too large to settle within maxStates, or whose search failed, is skipped likewise.
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "levels/BottlesData.h"
 #include "levels/solver/Solver.h"
 
 #include <cstddef>
@@ -32,14 +38,22 @@ public:
 
     // Pours tapped since the start.
     int MovesPlayed() const { return _movesPlayed; }
+    // True while a search for the board on screen is running off the frame.
+    bool Planning() const { return _planning; }
 
 protected:
     void Update() override;
 
 private:
-    bool Plan(LevelView& board);
+    void RequestPlan(LevelView& board);
+    void OnPlanned(solver::Result&& result);
+    void Abandon();
 
     engine::Handle<LevelView> _board;
+    // The contents the running (or last) search started from, to tell a stale answer.
+    BottlesData _plannedFrom;
+    bool _planning = false;
+    bool _won = false; // the last search found the board already won
     std::vector<solver::Move> _plan;
     std::size_t _next = 0;
     float _wait = 0.0f;

@@ -32,6 +32,7 @@
 #include "ui/RectTouchHelper.h"
 
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -116,6 +117,12 @@ protected:
         for (int i = 0; i < frames; ++i)
             run->scene.Step(kFrame);
     }
+    // A frame that starts only once the background search (the autoplayer's) has finished, so the
+    // number of frames a test needs does not depend on how fast the worker is.
+    void StepAfterWork() {
+        run->scene.Work().WaitIdle();
+        Step();
+    }
     // A tap on the pointer at the bottle's place on screen.
     void Click(int index) {
         const engine::Vec3 at =
@@ -183,9 +190,58 @@ TEST_F(GamePlay, TheAutoplayerWinsLevelAfterLevelPastTheLastFile) {
     auto& autoplay = run->game->gameObject().AddComponent<decant::Autoplay>();
     autoplay.generator = &run->game->Generator();
     for (int i = 0; i < 60 * 30 && SavedIndex() < 4; ++i)
-        Step();
+        StepAfterWork();
     EXPECT_EQ(SavedIndex(), 4) << "two files, four levels won: the files cycle";
     EXPECT_GE(autoplay.MovesPlayed(), 1 + 3 + 1 + 3);
+}
+
+// Fourteen bottles, twelve colours, two empty; its shortest solution is 38 pours. The search for
+// it is the longest the game makes, too long for one frame.
+const char* const kFourteenBottles =
+    "[4, 1, 1, 8,  3, 8, 7, 11,  7, 4, 6, 6,  2, 6, 12, 11,  2, 2, 8, 10,  9, 1, 7, 3,  9, 2, 8, 5,"
+    " 11, 9, 10, 12,  3, 11, 3, 4,  10, 12, 5, 9,  5, 4, 7, 6,  10, 1, 12, 5,  0, 0, 0, 0,  0, 0, 0, 0]";
+
+TEST_F(GamePlay, TheAutoplayerSearchesALargeBoardOffTheFrameAndPlaysThePlanWhenItArrives) {
+    const std::filesystem::path assets = WriteAssets({kFourteenBottles});
+    std::filesystem::copy_file(kShippedAssets / "palette.json", assets / "palette.json",
+                               std::filesystem::copy_options::overwrite_existing);
+    Start(assets);
+    ASSERT_EQ(Bottles().size(), 14u);
+    const std::string before = Contents(0);
+
+    // The worker is held by a job of the test's, so the autoplayer's search waits behind it: every
+    // frame below would hang if one waited for the search.
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+    run->scene.Work().Run<int>(
+        run->game->gameObject(),
+        [opened] {
+            opened.wait();
+            return 0;
+        },
+        [](int&&) {});
+    auto& autoplay = run->game->gameObject().AddComponent<decant::Autoplay>();
+    autoplay.generator = &run->game->Generator();
+    Step(2); // added in this frame, it starts and asks for its plan in the next
+    ASSERT_TRUE(autoplay.Planning());
+    for (int frame = 0; frame < 30; ++frame) {
+        Step();
+        ASSERT_TRUE(autoplay.Planning());
+    }
+    EXPECT_EQ(autoplay.MovesPlayed(), 0);
+    EXPECT_EQ(Contents(0), before) << "no pour before the plan";
+
+    open.set_value();
+    run->scene.Work().WaitIdle();
+    EXPECT_TRUE(autoplay.Planning()) << "found, but it reaches the board only through a frame";
+    Step();
+    EXPECT_FALSE(autoplay.Planning());
+    EXPECT_EQ(autoplay.MovesPlayed(), 1) << "the frame that receives the plan plays its first pour";
+
+    for (int i = 0; i < 60 * 120 && SavedIndex() < 1; ++i)
+        StepAfterWork();
+    EXPECT_EQ(SavedIndex(), 1) << "the board is won";
+    EXPECT_EQ(autoplay.MovesPlayed(), 38) << "one shortest plan, played through without a search again";
 }
 
 TEST_F(GamePlay, TheKeysReachTheAidsAndTheLevelList) {
@@ -222,7 +278,7 @@ TEST_F(GamePlay, WithoutLevelFilesTheLevelsAreDealtAndProvedSolvable) {
     auto& autoplay = run->game->gameObject().AddComponent<decant::Autoplay>();
     autoplay.generator = &run->game->Generator();
     for (int i = 0; i < 60 * 60 && SavedIndex() < 3; ++i)
-        Step();
+        StepAfterWork();
     EXPECT_EQ(SavedIndex(), 3);
     EXPECT_EQ(Bottles().size(), 7u);
 }
