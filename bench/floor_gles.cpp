@@ -52,18 +52,20 @@ bool ParseFrames(const char* text, Options& options) {
 bool Parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
         if (arg == "--hidden") {
             options.hidden = true;
-        } else if (arg == "--size" && hasValue && ParseSize(argv[i + 1], options)) {
-            ++i;
-        } else if (arg == "--frames" && hasValue && ParseFrames(argv[i + 1], options)) {
-            ++i;
-        } else {
-            std::fprintf(stderr, "%s: bad argument '%s'\nusage: %s [--size WxH] [--frames N] [--hidden]\n",
-                         argv[0], arg.c_str(), argv[0]);
+            continue;
+        }
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        const bool parsed = value != nullptr && ((arg == "--size" && ParseSize(value, options)) ||
+                                                 (arg == "--frames" && ParseFrames(value, options)));
+        if (!parsed) {
+            std::fprintf(
+                stderr, "%s: bad argument '%s%s%s'\nusage: %s [--size WxH] [--frames N] [--hidden]\n",
+                argv[0], arg.c_str(), value != nullptr ? " " : "", value != nullptr ? value : "", argv[0]);
             return false;
         }
+        ++i;
     }
     return true;
 }
