@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <string>
 #include <variant>
 #include <vector>
@@ -69,20 +68,40 @@ TEST(Program, HeadlessRunOfSixHundredFramesEndsCleanly) {
     EXPECT_EQ(result.exitCode, 0) << result.output;
 }
 
+// The time of a "frame time <name>: <ms> ms (wall time between frame starts, 9 frame times)" line,
+// written with three decimals; nothing for any other line. (No std::regex: GCC 12 warns falsely
+// inside it at -O1.)
+std::optional<double> StatsLineTime(const std::string& line, const std::string& name) {
+    const std::string head = "frame time " + name + ": ";
+    const std::string tail = " ms (wall time between frame starts, 9 frame times)";
+    if (line.size() <= head.size() + tail.size() || !line.starts_with(head) || !line.ends_with(tail))
+        return std::nullopt;
+    const std::string number = line.substr(head.size(), line.size() - head.size() - tail.size());
+    const std::size_t point = number.find('.');
+    if (point == std::string::npos || point == 0 || number.size() - point != 4) return std::nullopt;
+    for (std::size_t i = 0; i < number.size(); ++i) {
+        if (i != point && (number[i] < '0' || number[i] > '9')) return std::nullopt;
+    }
+    return std::stod(number);
+}
+
 // The two lines on standard output, after everything the run logged; 10 frames have 9 frame times.
 TEST(Program, StatsPrintTheMedianAndP95FrameTimesAtExit) {
     decant::test::TempDir data;
     const decant::test::ProgramResult run = decant::test::RunProgram(
         {DECANT_PROGRAM, "--headless", "--frames", "10", "--stats", "--data-dir", data.Path().string()});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    const std::regex lines(
-        "frame time median: ([0-9]+\\.[0-9]{3}) ms \\(wall time between frame starts, 9 frame "
-        "times\\)\n"
-        "frame time p95: ([0-9]+\\.[0-9]{3}) ms \\(wall time between frame starts, 9 frame "
-        "times\\)\n$");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(run.out, match, lines)) << run.out;
-    EXPECT_LE(std::stod(match[1].str()), std::stod(match[2].str())) << "the median is no more than the p95";
+    // The output's last two lines, each ended by a newline.
+    ASSERT_TRUE(run.out.ends_with('\n')) << run.out;
+    const std::size_t lastStart = run.out.rfind('\n', run.out.size() - 2) + 1;
+    ASSERT_GT(lastStart, 0u) << run.out;
+    const std::size_t firstStart = lastStart >= 2 ? run.out.rfind('\n', lastStart - 2) + 1 : 0;
+    const std::string median = run.out.substr(firstStart, lastStart - 1 - firstStart);
+    const std::string p95 = run.out.substr(lastStart, run.out.size() - 1 - lastStart);
+    const std::optional<double> medianMs = StatsLineTime(median, "median");
+    const std::optional<double> p95Ms = StatsLineTime(p95, "p95");
+    ASSERT_TRUE(medianMs && p95Ms) << run.out;
+    EXPECT_LE(*medianMs, *p95Ms) << "the median is no more than the p95";
 
     const Result without = RunProgram({"--headless", "--frames", "10", "--data-dir", data.Path().string()});
     ASSERT_EQ(without.exitCode, 0) << without.output;
