@@ -3,6 +3,7 @@
 
 #include "levels/solver/BoardModel.h"
 
+#include "CanonicalCheck.h"
 #include "PuzzleText.h"
 #include "levels/solver/Solver.h"
 
@@ -109,22 +110,7 @@ TEST(BoardModelTest, TheCanonicalFormIgnoresBottleOrderAndColourNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::mt19937 random(5);
-        for (int board = 0; board < 10; ++board) {
-            Puzzle puzzle = RandomBoard(random, c.bottles, c.colors, c.step);
-            // Along a random game, so that later, more sorted states (with their ties) are seen.
-            for (int step = 0; step < 25; ++step) {
-                SCOPED_TRACE(Text(puzzle));
-                const std::vector<std::uint8_t> canonical = CanonicalOf(puzzle);
-                for (int shuffle = 0; shuffle < 3; ++shuffle) {
-                    const Puzzle other = Shuffled(puzzle, random);
-                    ASSERT_EQ(CanonicalOf(other), canonical) << Text(other);
-                }
-                const std::vector<Move> moves = decant::solver::LegalMoves(puzzle);
-                if (moves.empty()) break;
-                decant::solver::ApplyMove(puzzle, moves[random() % moves.size()]);
-            }
-        }
+        solvertest::ExpectCanonicalIgnoresOrderAndNames(c.bottles, c.colors, c.step, CanonicalOf);
     }
 }
 

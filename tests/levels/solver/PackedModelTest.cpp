@@ -4,6 +4,7 @@
 
 #include "levels/solver/PackedModel.h"
 
+#include "CanonicalCheck.h"
 #include "PuzzleText.h"
 #include "levels/solver/BoardModel.h"
 #include "levels/solver/Solver.h"
@@ -108,22 +109,7 @@ TEST(PackedModelTest, APourFromTheKeptInvariantsLandsWhereAFreshLookDoes) {
 TEST(PackedModelTest, TheCanonicalFormIgnoresBottleOrderAndColourNames) {
     for (const Shape& shape : Shapes()) {
         SCOPED_TRACE(shape.what);
-        std::mt19937 random(5);
-        for (int board = 0; board < 10; ++board) {
-            Puzzle puzzle = RandomBoard(random, shape.bottles, shape.colors, shape.step);
-            // Along a random game, so that later, more sorted states (with their ties) are seen.
-            for (int step = 0; step < 25; ++step) {
-                SCOPED_TRACE(Text(puzzle));
-                const std::vector<std::uint64_t> canonical = PackedOf(puzzle);
-                for (int shuffle = 0; shuffle < 3; ++shuffle) {
-                    const Puzzle other = Shuffled(puzzle, random);
-                    ASSERT_EQ(PackedOf(other), canonical) << Text(other);
-                }
-                const std::vector<Move> moves = decant::solver::LegalMoves(puzzle);
-                if (moves.empty()) break;
-                decant::solver::ApplyMove(puzzle, moves[random() % moves.size()]);
-            }
-        }
+        solvertest::ExpectCanonicalIgnoresOrderAndNames(shape.bottles, shape.colors, shape.step, PackedOf);
     }
 }
 
