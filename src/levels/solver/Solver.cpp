@@ -161,6 +161,10 @@ std::vector<Move> Replay(Engine& engine, const StateSet& states, const std::vect
     return moves;
 }
 
+// States expanded between two looks at the stop token: often enough to return within a
+// millisecond or so, rarely enough to cost nothing.
+constexpr std::uint32_t kStopCheckInterval = 4096;
+
 // The state's number, inserting it while the budget allows; nullopt for a new state past it.
 std::optional<std::uint32_t> Meet(StateSet& states, const std::uint64_t* state, std::size_t maxStates) {
     if (states.Size() >= maxStates) return states.Find(state);
@@ -192,10 +196,15 @@ Result Search(Engine& engine, const std::vector<std::uint8_t>& start, const Opti
     std::size_t expanded = 0;
     std::size_t branches = 0;
     bool stopped = false;
+    bool cancelled = false;
     std::vector<Move> moves;
     // Breadth first: states are numbered in the order of their distance from the start, so the
     // first solved state found is a nearest one. A solved board ends the level: not expanded.
     for (std::uint32_t i = 0; i < states.Size() && !stopped; ++i) {
+        if (i % kStopCheckInterval == 0 && options.stop.stop_requested()) {
+            stopped = cancelled = true;
+            break;
+        }
         if (!origins[i].solved) {
             engine.Load(states.At(i));
             engine.LegalMoves(moves);
@@ -239,6 +248,7 @@ Result Search(Engine& engine, const std::vector<std::uint8_t>& start, const Opti
     measures.complete = !stopped;
     measures.averageBranching =
         expanded > 0 ? static_cast<double>(branches) / static_cast<double>(expanded) : 0.0;
+    if (cancelled) return result;
     if (goal != kNoParent) {
         result.verdict = Verdict::Solvable;
         result.solution = Replay(engine, states, origins, goal, startOrder);

@@ -14,13 +14,14 @@
 //   refuses anything else (Verdict::Unknown, a warning logged).
 // - Solve() searches breadth first over states taken up to bottle order and colour renaming, so
 //   the solution is a shortest one in pours; Verdict::Unknown only when Options::maxStates runs
-//   out first. No pour is pruned: a pour that only moves a bottle's whole contents into an empty
-//   bottle leads back to the same state and costs nothing but its look-up.
+//   out first or Options::stop is requested. No pour is pruned: a pour that only moves a bottle's whole
+//   contents into an empty bottle leads back to the same state and costs nothing but its look-up.
 // - A solved board ends the level: the search does not pour on from it.
 // - Move indices are bottle indices of the puzzle as given.
 // - Solve() keeps nothing between calls; calls on different threads do not share state.
 
 #include <cstddef>
+#include <stop_token>
 #include <vector>
 
 namespace decant::solver {
@@ -86,6 +87,10 @@ struct Options {
     // without it the search stops at the first solved state (often among the last ones anyway).
     bool measureDeadEnds = true;
     StateForm stateForm = StateForm::Compact;
+    // A caller that no longer wants the answer (a level being left, a tool shutting down) asks
+    // this to stop: the search looks at it every few thousand states and then returns
+    // Verdict::Unknown with the measures incomplete.
+    std::stop_token stop;
 };
 
 struct Result {

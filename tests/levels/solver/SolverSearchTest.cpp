@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <gtest/gtest.h>
+#include <stop_token>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -154,6 +155,36 @@ TEST(SolverSearchTest, TheStateBudget) {
         }
         EXPECT_EQ(result.measures.deadEndShare, c.complete ? full.measures.deadEndShare : 0.0);
     }
+}
+
+TEST(SolverSearchTest, AStoppedSearchReturnsUnknownAtOnce) {
+    // A board of the game's largest size, whose full search takes tens of thousands of states:
+    // asked to stop before it starts, it looks at no state past the start.
+    const Puzzle puzzle = solvertest::Deal(12, 2, 7);
+    for (const bool deadEnds : {true, false}) {
+        SCOPED_TRACE(deadEnds ? "with dead ends" : "first solution only");
+        std::stop_source source;
+        source.request_stop();
+        Options options;
+        options.measureDeadEnds = deadEnds;
+        options.stop = source.get_token();
+        const Result result = decant::solver::Solve(puzzle, options);
+        EXPECT_EQ(result.verdict, Verdict::Unknown);
+        EXPECT_FALSE(result.measures.complete);
+        EXPECT_EQ(result.measures.states, 1u);
+        EXPECT_EQ(result.measures.solutionLength, -1);
+        EXPECT_TRUE(result.solution.empty());
+    }
+
+    // A token that could stop but was not asked to changes nothing.
+    const Puzzle small = Parse("aabb bbaa -");
+    std::stop_source idle;
+    Options options;
+    options.stop = idle.get_token();
+    const Result result = decant::solver::Solve(small, options);
+    EXPECT_EQ(result.verdict, Verdict::Solvable);
+    EXPECT_EQ(result.measures.solutionLength, 3);
+    EXPECT_TRUE(result.measures.complete);
 }
 
 TEST(SolverSearchTest, MalformedPuzzlesAreRefusedWithAWarning) {
