@@ -3,6 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 namespace engine {
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, float pixelsPerUnit) {
@@ -61,6 +65,46 @@ Vec2 Sprite::UvMax() const {
     if (!_texture) return {1.0f, 1.0f};
     return {(_rect.x + _rect.width) / static_cast<float>(_texture->Width()),
             (_rect.y + _rect.height) / static_cast<float>(_texture->Height())};
+}
+
+Vec2 Sprite::UvAt(Vec2 local) const {
+    const Vec2 lo = LocalMin();
+    const Vec2 hi = LocalMax();
+    const Vec2 uvLo = UvMin();
+    const Vec2 uvHi = UvMax();
+    const auto along = [](float value, float from, float to) {
+        return to != from ? (value - from) / (to - from) : 0.0f;
+    };
+    return {uvLo.x + (uvHi.x - uvLo.x) * along(local.x, lo.x, hi.x),
+            uvLo.y + (uvHi.y - uvLo.y) * along(local.y, lo.y, hi.y)};
+}
+
+Result<void> Sprite::SetPolygon(std::vector<Vec2> positions, std::vector<std::uint16_t> indices) {
+    const std::string name = Name();
+    if (indices.empty() || indices.size() % 3 != 0) {
+        return Error{"Sprite '" + name + "': a polygon needs whole triangles, got " +
+                     std::to_string(indices.size()) + " indices"};
+    }
+    if (positions.size() > kMaxPolygonPoints) {
+        return Error{"Sprite '" + name + "': a polygon of " + std::to_string(positions.size()) +
+                     " points is more than the " + std::to_string(kMaxPolygonPoints) + " allowed"};
+    }
+    const auto past = std::ranges::find_if(indices, [&](std::uint16_t i) { return i >= positions.size(); });
+    if (past != indices.end()) {
+        return Error{"Sprite '" + name + "': polygon index " + std::to_string(*past) + " is past its " +
+                     std::to_string(positions.size()) + " points"};
+    }
+    const bool finite =
+        std::ranges::all_of(positions, [](Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+    if (!finite) return Error{"Sprite '" + name + "': a polygon point is not a finite number"};
+    SpritePolygon polygon;
+    polygon.uvs.reserve(positions.size());
+    for (const Vec2 p : positions)
+        polygon.uvs.push_back(UvAt(p));
+    polygon.positions = std::move(positions);
+    polygon.indices = std::move(indices);
+    _polygon = std::move(polygon);
+    return {};
 }
 
 } // namespace engine

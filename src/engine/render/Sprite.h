@@ -2,17 +2,32 @@
 // A rectangle of a texture drawn as a quad. A sprite of W x H texture pixels at pixelsPerUnit P is
 // W/P x H/P world units, placed so that its pivot (0..1 across the rectangle, (0.5, 0.5) the centre)
 // sits at the renderer's origin. Shared by std::shared_ptr; keeps its texture alive.
+//
+// A sprite may carry a polygon that is drawn instead of its quad: a picture that is mostly
+// transparent then costs fill only where it shows. Its points are in the same local units as the
+// quad, and the texture is mapped onto them as onto the quad, so the texels seen stay the same.
 
 #include "engine/core/Asset.h"
 #include "engine/core/Math.h"
+#include "engine/core/Result.h"
 #include "engine/render/Rect.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 class Texture2D;
+
+// Triangles in a sprite's local units, each point with its texture coordinate (0..1, v up).
+struct SpritePolygon {
+    std::vector<Vec2> positions;
+    std::vector<Vec2> uvs;
+    std::vector<std::uint16_t> indices; // three a triangle
+};
 
 class Sprite : public Asset {
 public:
@@ -43,12 +58,26 @@ public:
     // Texture coordinates (0..1, v up) of the rectangle's corners.
     Vec2 UvMin() const;
     Vec2 UvMax() const;
+    // The texture coordinate the quad shows at a local point (outside it, extended linearly).
+    Vec2 UvAt(Vec2 local) const;
+
+    // Most points a polygon may have: one draw call carries at least one such sprite.
+    static constexpr std::size_t kMaxPolygonPoints = 16384;
+    // Draws these triangles instead of the quad, textured as the quad is at each point. Refuses
+    // (the sprite keeps what it had) no triangles, an index count not a multiple of three, an index
+    // past the points, more than kMaxPolygonPoints points or a point that is not finite.
+    Result<void> SetPolygon(std::vector<Vec2> positions, std::vector<std::uint16_t> indices);
+    // The quad again.
+    void ClearPolygon() { _polygon.reset(); }
+    // Null while the sprite draws as its quad.
+    const SpritePolygon* Polygon() const { return _polygon ? &*_polygon : nullptr; }
 
 private:
     std::shared_ptr<Texture2D> _texture;
     Rect _rect;
     Vec2 _pivot;
     float _pixelsPerUnit;
+    std::optional<SpritePolygon> _polygon;
 };
 
 } // namespace engine

@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -76,6 +77,54 @@ TEST(SpriteTest, BadSpritesAreRefused) {
     EXPECT_EQ(engine::Sprite::Create(texture, {0, 0, 0, 8}), nullptr);
     EXPECT_EQ(engine::Sprite::Create(texture, {0, 0, 8, 8}, {0.5f, 0.5f}, 0.0f), nullptr);
     EXPECT_EQ(log.Lines().size(), 4u);
+}
+
+TEST(SpriteTest, APolygonIsTexturedAsTheQuadAndBadOnesAreRefusedKeepingWhatWasThere) {
+    auto texture = std::make_shared<engine::Texture2D>(256, 128, "sheet");
+    const auto sprite = engine::Sprite::Create(texture, {64, 0, 128, 100}, {0.25f, 0}, 50);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->Polygon(), nullptr);
+    // Corners of the quad take the quad's coordinates; a point past it extends them linearly.
+    ASSERT_TRUE(
+        sprite->SetPolygon({{-0.64f, 0.0f}, {1.92f, 2.0f}, {0.64f, 1.0f}, {3.2f, 0.0f}}, {0, 1, 2, 0, 3, 1}));
+    const engine::SpritePolygon* polygon = sprite->Polygon();
+    ASSERT_NE(polygon, nullptr);
+    ASSERT_EQ(polygon->uvs.size(), 4u);
+    EXPECT_FLOAT_EQ(polygon->uvs[0].x, 0.25f);
+    EXPECT_FLOAT_EQ(polygon->uvs[0].y, 0.0f);
+    EXPECT_FLOAT_EQ(polygon->uvs[1].x, 0.75f);
+    EXPECT_FLOAT_EQ(polygon->uvs[1].y, 100.0f / 128.0f);
+    EXPECT_FLOAT_EQ(polygon->uvs[2].x, 0.5f);
+    EXPECT_FLOAT_EQ(polygon->uvs[3].x, 1.0f);
+
+    struct Case {
+        const char* name;
+        std::vector<engine::Vec2> positions;
+        std::vector<std::uint16_t> indices;
+        const char* message;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"no triangles", {{0, 0}, {1, 0}, {0, 1}}, {}, "needs whole triangles, got 0 indices"},
+        {"part of a triangle", {{0, 0}, {1, 0}, {0, 1}}, {0, 1}, "needs whole triangles, got 2 indices"},
+        {"index past the points", {{0, 0}, {1, 0}, {0, 1}}, {0, 1, 3}, "index 3 is past its 3 points"},
+        {"not a number", {{0, 0}, {nan, 0}, {0, 1}}, {0, 1, 2}, "not a finite number"},
+        {"too many points",
+         std::vector<engine::Vec2>(engine::Sprite::kMaxPolygonPoints + 1),
+         {0, 1, 2},
+         "points is more than the 16384 allowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const engine::Result<void> set = sprite->SetPolygon(c.positions, c.indices);
+        ASSERT_FALSE(set);
+        EXPECT_NE(set.Error().message.find("Sprite 'sheet'"), std::string::npos) << set.Error().message;
+        EXPECT_NE(set.Error().message.find(c.message), std::string::npos) << set.Error().message;
+        ASSERT_NE(sprite->Polygon(), nullptr);
+        EXPECT_EQ(sprite->Polygon()->positions.size(), 4u);
+    }
+    sprite->ClearPolygon();
+    EXPECT_EQ(sprite->Polygon(), nullptr);
 }
 
 TEST(MeshTest, ProblemsAreFoundAndEveryChangeBumpsTheVersion) {

@@ -184,6 +184,73 @@ TEST_F(GlesRenderTest, SpritesSharingEverythingGoOutInOneDrawCall) {
     EXPECT_EQ(backend->Stats().drawCalls, 3);
 }
 
+TEST_F(GlesRenderTest, ASpritePolygonShowsTheQuadsTexelsWhereItLiesAndNothingElse) {
+    auto texture = std::make_shared<engine::Texture2D>(2, 2, "quarters");
+    // Red bottom-left, green bottom-right, blue top-left, white top-right.
+    ASSERT_TRUE(texture->SetPixels32(std::vector<Color32>{kRed, kGreen, kBlue, kWhite}));
+    texture->SetFilter(engine::FilterMode::Point);
+    texture->Apply();
+    auto& object = scene->CreateGameObject("cut");
+    object.transform().SetPosition({540, 960, 0});
+    object.transform().SetLocalScale({100, 100, 1});
+    auto& renderer = object.AddComponent<engine::SpriteRenderer>();
+    const auto sprite = engine::Sprite::Create(texture, 1.0f); // 200 x 200 design pixels, -1..1 local
+    renderer.SetSprite(sprite);
+    // The lower-left half of the quad, below its diagonal.
+    ASSERT_TRUE(sprite->SetPolygon({{-1, -1}, {1, -1}, {-1, 1}}, {0, 1, 2}));
+
+    struct Case {
+        bool flipX;
+        Color32 bottomLeft, bottomRight, topLeft;
+    };
+    for (const Case& c : {Case{false, kRed, kGreen, kBlue}, Case{true, kGreen, kRed, kWhite}}) {
+        SCOPED_TRACE(testing::Message() << "flipX " << c.flipX);
+        renderer.SetFlipX(c.flipX);
+        const engine::Image image = Frame();
+        EXPECT_TRUE(ColorNear(PixelAt(image, {460, 880}), c.bottomLeft, 0));
+        EXPECT_TRUE(ColorNear(PixelAt(image, {580, 880}), c.bottomRight, 0));
+        EXPECT_TRUE(ColorNear(PixelAt(image, {460, 1000}), c.topLeft, 0));
+        // Above the diagonal the quad would show its top-right texel; the polygon shows nothing.
+        EXPECT_TRUE(ColorNear(PixelAt(image, {600, 1020}), kBackground, 0));
+        EXPECT_TRUE(ColorNear(PixelAt(image, {520, 1040}), kBackground, 0));
+    }
+
+    sprite->ClearPolygon();
+    renderer.SetFlipX(false);
+    EXPECT_TRUE(ColorNear(PixelAt(Frame(), {600, 1020}), kWhite, 0));
+}
+
+TEST_F(GlesRenderTest, QuadsAndPolygonsSharingEverythingGoOutInOneDrawCall) {
+    const auto cut = engine::Sprite::Create(white, 1.0f);
+    ASSERT_TRUE(cut->SetPolygon({{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}, {0, 0.8f}},
+                                {0, 1, 2, 0, 2, 3, 3, 2, 4}));
+    for (int i = 0; i < 40; ++i) {
+        auto& square = AddSquare("s" + std::to_string(i), {1, 0, 0, 1}, {100.0f + 20 * i, 500}, 16);
+        if (i % 3 == 0) square.SetSprite(cut);
+    }
+    // A polygon is drawn as given: the peak above the square shows, beside a plain square.
+    const engine::Image image = Frame();
+    EXPECT_EQ(backend->Stats().drawCalls, 1);
+    EXPECT_TRUE(ColorNear(PixelAt(image, {100, 510}), kRed));
+    EXPECT_TRUE(ColorNear(PixelAt(image, {120, 510}), kBackground));
+}
+
+TEST_F(GlesRenderTest, AnOpaqueSpritePolygonDoesNotTakeThePlaceOfTheClear) {
+    // Opaque and over the whole area as a quad, but its polygon leaves the corners to the clear.
+    auto material = shaders.CreateMaterial("sprite", "opaque");
+    ASSERT_TRUE(material);
+    material->SetBlend(engine::BlendMode::Opaque);
+    auto& cover = AddSquare("cover", {1, 0, 0, 1}, {540, 960}, 4000);
+    cover.SetSharedMaterial(material);
+    const auto diamond = engine::Sprite::Create(white, 1.0f);
+    ASSERT_TRUE(diamond->SetPolygon({{0, -0.1f}, {0.1f, 0}, {0, 0.1f}, {-0.1f, 0}}, {0, 1, 2, 0, 2, 3}));
+    cover.SetSprite(diamond);
+    const engine::Image image = Frame();
+    EXPECT_EQ(backend->Stats().clears, 1);
+    EXPECT_TRUE(ColorNear(PixelAt(image, {540, 960}), kRed));
+    EXPECT_TRUE(ColorNear(PixelAt(image, {20, 20}), kBackground));
+}
+
 TEST_F(GlesRenderTest, PropertyBlockOverridesTheSharedMaterialForOneRendererOnly) {
     auto material = shaders.CreateMaterial("sprite", "shared");
     ASSERT_NE(material, nullptr);

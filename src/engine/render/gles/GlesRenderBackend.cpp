@@ -136,14 +136,6 @@ GlesRenderBackend::GlesRenderBackend(Window& window, ShaderLibrary& shaders)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     _device->Track(GlesObjectKind::Texture, _whiteTexture);
 
-    // Every batch uses the same quad pattern, so the indices are written once.
-    std::vector<std::uint16_t> indices;
-    indices.reserve(static_cast<std::size_t>(kMaxSpritesPerBatch) * 6);
-    for (int quad = 0; quad < kMaxSpritesPerBatch; ++quad) {
-        const auto first = static_cast<std::uint16_t>(quad * 4);
-        for (const int corner : {0, 1, 2, 2, 3, 0})
-            indices.push_back(static_cast<std::uint16_t>(first + corner));
-    }
     glGenVertexArrays(1, &_spriteArray);
     glGenBuffers(1, &_spriteVertices);
     glGenBuffers(1, &_spriteIndices);
@@ -154,10 +146,9 @@ GlesRenderBackend::GlesRenderBackend(Window& window, ShaderLibrary& shaders)
     glBindBuffer(GL_ARRAY_BUFFER, _spriteVertices);
     SetGlesVertexLayout();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _spriteIndices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
-                 indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     _staging.reserve(static_cast<std::size_t>(kMaxSpritesPerBatch) * 4);
+    _stagingIndices.reserve(static_cast<std::size_t>(kMaxSpritesPerBatch) * 6);
 }
 
 GlesRenderBackend::~GlesRenderBackend() {
@@ -202,6 +193,8 @@ void GlesRenderBackend::FlushClear() {
 
 bool GlesRenderBackend::CoversGameArea(const DrawCommand& command, const Material& material) const {
     if (!command.sprite || command.mesh || material.Blend() != BlendMode::Opaque) return false;
+    // A polygon is drawn for the parts of the picture that show; it is not known to fill its quad.
+    if (command.sprite->Polygon()) return false;
     const PixelRect area = _window.Viewport();
     if (area.IsEmpty()) return false;
     const std::array<Vec2, 4> quad = ClipQuad(*command.sprite, _viewProjection * command.world);
@@ -256,12 +249,19 @@ void GlesRenderBackend::Draw(std::span<const DrawCommand> commands, const Mat4& 
             DrawMesh(command, *material, *program);
             continue;
         }
-        if (!_staging.empty() && !Batches(_batch, command, *material)) FlushSprites();
+        if (!_staging.empty() && (!Batches(_batch, command, *material) || !Fits(*command.sprite)))
+            FlushSprites();
         if (_staging.empty()) _batch = {program, material, command.texture, command.properties};
         AppendSprite(command);
-        if (_staging.size() >= static_cast<std::size_t>(kMaxSpritesPerBatch) * 4) FlushSprites();
+        if (++_batchSprites >= kMaxSpritesPerBatch) FlushSprites();
     }
     FlushSprites();
+}
+
+bool GlesRenderBackend::Fits(const Sprite& sprite) const {
+    const SpritePolygon* polygon = sprite.Polygon();
+    const std::size_t points = polygon ? polygon->positions.size() : 4;
+    return _staging.size() + points <= kMaxBatchPoints;
 }
 
 void GlesRenderBackend::AppendSprite(const DrawCommand& command) {
@@ -270,19 +270,35 @@ void GlesRenderBackend::AppendSprite(const DrawCommand& command) {
     const Vec2 hi = sprite.LocalMax();
     Vec2 uvLo = sprite.UvMin();
     Vec2 uvHi = sprite.UvMax();
-    if (command.flipX) std::swap(uvLo.x, uvHi.x);
-    if (command.flipY) std::swap(uvLo.y, uvHi.y);
     const Color32 c = ToColor32(command.color);
     const float* m = command.world.m;
+    const auto first = static_cast<std::uint16_t>(_staging.size());
     // Sprites are flat: z = 0 in local space, so only the x, y and translation columns matter.
-    const auto corner = [&](float x, float y, float u, float v) {
+    const auto point = [&](float x, float y, float u, float v) {
         _staging.push_back({m[0] * x + m[4] * y + m[12], m[1] * x + m[5] * y + m[13],
                             m[2] * x + m[6] * y + m[14], u, v, c.r, c.g, c.b, c.a});
     };
-    corner(lo.x, lo.y, uvLo.x, uvLo.y);
-    corner(hi.x, lo.y, uvHi.x, uvLo.y);
-    corner(hi.x, hi.y, uvHi.x, uvHi.y);
-    corner(lo.x, hi.y, uvLo.x, uvHi.y);
+    if (const SpritePolygon* polygon = sprite.Polygon()) {
+        // A mirror maps each coordinate to the other end of the rectangle's range.
+        const float uSum = uvLo.x + uvHi.x;
+        const float vSum = uvLo.y + uvHi.y;
+        for (std::size_t i = 0; i < polygon->positions.size(); ++i) {
+            const Vec2 p = polygon->positions[i];
+            const Vec2 uv = polygon->uvs[i];
+            point(p.x, p.y, command.flipX ? uSum - uv.x : uv.x, command.flipY ? vSum - uv.y : uv.y);
+        }
+        for (const std::uint16_t index : polygon->indices)
+            _stagingIndices.push_back(static_cast<std::uint16_t>(first + index));
+        return;
+    }
+    if (command.flipX) std::swap(uvLo.x, uvHi.x);
+    if (command.flipY) std::swap(uvLo.y, uvHi.y);
+    point(lo.x, lo.y, uvLo.x, uvLo.y);
+    point(hi.x, lo.y, uvHi.x, uvLo.y);
+    point(hi.x, hi.y, uvHi.x, uvHi.y);
+    point(lo.x, hi.y, uvLo.x, uvHi.y);
+    for (const int corner : {0, 1, 2, 2, 3, 0})
+        _stagingIndices.push_back(static_cast<std::uint16_t>(first + corner));
 }
 
 void GlesRenderBackend::FlushSprites() {
@@ -293,10 +309,14 @@ void GlesRenderBackend::FlushSprites() {
     // A fresh allocation each batch lets the driver keep drawing from the previous one.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_staging.size() * sizeof(GlesVertex)),
                  _staging.data(), GL_STREAM_DRAW);
-    const auto quads = static_cast<GLsizei>(_staging.size() / 4);
-    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(_stagingIndices.size() * sizeof(std::uint16_t)),
+                 _stagingIndices.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_stagingIndices.size()), GL_UNSIGNED_SHORT, nullptr);
     ++_stats.drawCalls;
     _staging.clear();
+    _stagingIndices.clear();
+    _batchSprites = 0;
     _batch = {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Draws with OpenGL ES 3.0 into a Window's game area. Consecutive sprites that share material,
-// texture, blend mode and property values go out as one draw call; meshes draw one call each.
+// texture, blend mode and property values go out as one draw call, quads and sprite polygons alike;
+// meshes draw one call each.
 //
 // Each pixel is filled once a frame where it can be: BeginFrame clears only the letterbox bars, and
 // a clear of the game area waits for the first draw after it. A later clear replaces it, and an
@@ -16,6 +17,8 @@
 #include "engine/render/gles/GlesDevice.h"
 #include "engine/render/gles/GlesVertex.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +29,7 @@ class GlesProgram;
 class Material;
 class PropertyBlock;
 class ShaderLibrary;
+class Sprite;
 class Texture2D;
 class Window;
 enum class BlendMode;
@@ -49,6 +53,8 @@ public:
 
     // Most sprites one draw call carries; longer runs are split.
     static constexpr int kMaxSpritesPerBatch = 4096;
+    // Most points one draw call carries: its indices are 16 bits.
+    static constexpr std::size_t kMaxBatchPoints = 65536;
 
 private:
     struct BatchState {
@@ -64,6 +70,7 @@ private:
     bool CoversGameArea(const DrawCommand& command, const Material& material) const;
     void BeforeDrawing(const DrawCommand& command, const Material& material);
     void FlushClear();
+    bool Fits(const Sprite& sprite) const;
     void AppendSprite(const DrawCommand& command);
     void FlushSprites();
     void DrawMesh(const DrawCommand& command, const Material& material, GlesProgram& program);
@@ -81,6 +88,8 @@ private:
     GLuint _spriteVertices = 0;
     GLuint _spriteIndices = 0;
     std::vector<GlesVertex> _staging;
+    std::vector<std::uint16_t> _stagingIndices;
+    int _batchSprites = 0;
     BatchState _batch;
     Mat4 _viewProjection;
     std::optional<Color> _pendingClear; // the game area's fill, not made yet
