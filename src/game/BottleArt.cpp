@@ -172,6 +172,45 @@ constexpr float kTintDeep = 0.20f;
 constexpr float kTintFade = 0.045f;
 constexpr float kTintReach = kTintFade * 4.63f;
 
+// The glass wall's thickness: at least a pixel, so it shows at any size.
+float Wall(const BottleShape& shape, float pixelsPerUnit) {
+    return std::max(shape.wall, 1.0f / pixelsPerUnit);
+}
+
+// The flange around the mouth, a rounded box, and how far past it its rim and gleam reach.
+struct Lip {
+    float halfHeight = 0.0f;
+    float centre = 0.0f;
+    float reach = 0.0f;
+};
+
+Lip LipOf(const BottleShape& shape, float pixelsPerUnit) {
+    const float wall = Wall(shape, pixelsPerUnit);
+    const float soft = 2.5f / pixelsPerUnit; // blur of the highlights
+    Lip lip;
+    lip.halfHeight = std::max(wall * 1.1f, 0.05f);
+    lip.centre = shape.liquidTop - lip.halfHeight * 0.6f;
+    lip.reach = std::max(wall * 0.18f + 1.0f / pixelsPerUnit, soft) + 1.0f / pixelsPerUnit;
+    return lip;
+}
+
+// The cork: a trapezoid of half widths `bottom` and `top` and half height `half`, rounded by
+// `round`, narrower than the mouth at its foot and a little wider than it where it stands out.
+struct Cork {
+    float bottom = 0.0f;
+    float top = 0.0f;
+    float half = 0.19f;
+    float round = 0.045f;
+};
+
+Cork CorkOf(const BottleShape& shape) {
+    const Proportions body = Measure(shape);
+    Cork cork;
+    cork.bottom = std::max(body.mouthHalfWidth - 0.015f, 0.05f);
+    cork.top = std::min(body.mouthHalfWidth + 0.06f, shape.lipHalfWidth);
+    return cork;
+}
+
 // A soft white highlight over a rounded box, `alpha` at its middle. Farther than `soft` outside the
 // box it adds nothing, so those pixels skip the box's distance.
 void Gleam(Paint& paint, Vec2 p, Vec2 centre, Vec2 half, float radius, float alpha, float soft) {
@@ -211,7 +250,7 @@ PixelCentres BottleArt::Centres(Vec2 size, float pixelsPerUnit) {
 float BottleArt::FieldBand(const BottleShape& shape, float pixelsPerUnit) {
     // The border reads the distance farthest out across its wall (plus its one-pixel ramp) and
     // farthest in through the tint, which fades below half a byte step beyond kTintReach.
-    const float wall = std::max(shape.wall, 1.0f / pixelsPerUnit);
+    const float wall = Wall(shape, pixelsPerUnit);
     return std::max(wall + 2.0f / pixelsPerUnit, kTintReach);
 }
 
@@ -252,13 +291,13 @@ engine::Image BottleArt::Border(const BottleShape& shape, const OutlineDistanceF
     const Proportions body = Measure(shape);
     const float w = body.bodyHalfWidth;
     const float top = shape.liquidTop;
-    const float wall = std::max(shape.wall, 1.0f / pixelsPerUnit);
-    const float lipHalfHeight = std::max(wall * 1.1f, 0.05f);
-    const float lipCentre = top - lipHalfHeight * 0.6f;
+    const float wall = Wall(shape, pixelsPerUnit);
+    const Lip lipShape = LipOf(shape, pixelsPerUnit);
+    const float lipHalfHeight = lipShape.halfHeight;
+    const float lipCentre = lipShape.centre;
     const float soft = 2.5f / pixelsPerUnit; // blur of the highlights
     // Below this the flange, the rim and the lip's gleam are more than their ramps away.
-    const float lipReach = lipCentre - lipHalfHeight - std::max(wall * 0.18f + 1.0f / pixelsPerUnit, soft) -
-                           1.0f / pixelsPerUnit;
+    const float lipReach = lipCentre - lipHalfHeight - lipShape.reach;
 
     for (int y = 0; y < field.Height(); ++y) {
         for (int x = 0; x < field.Width(); ++x) {
@@ -328,12 +367,11 @@ Vec2 BottleArt::LidSize(const BottleShape& shape) {
 
 engine::Image BottleArt::Lid(const BottleShape& shape, float pixelsPerUnit) {
     Canvas canvas(LidSize(shape), pixelsPerUnit);
-    const Proportions body = Measure(shape);
-    // A tapered cork: narrower than the mouth at its foot, a little wider than it where it stands out.
-    const float bottom = std::max(body.mouthHalfWidth - 0.015f, 0.05f);
-    const float topHalf = std::min(body.mouthHalfWidth + 0.06f, shape.lipHalfWidth);
-    const float half = 0.19f;
-    const float round = 0.045f;
+    const Cork cork = CorkOf(shape);
+    const float bottom = cork.bottom;
+    const float topHalf = cork.top;
+    const float half = cork.half;
+    const float round = cork.round;
     constexpr Rgb kCork{0.80f, 0.58f, 0.36f};
     constexpr Rgb kCorkDark{0.50f, 0.32f, 0.18f};
     constexpr Rgb kCorkLight{0.96f, 0.80f, 0.58f};
@@ -376,6 +414,33 @@ engine::Image BottleArt::Lid(const BottleShape& shape, float pixelsPerUnit) {
         }
     }
     return std::move(canvas.image);
+}
+
+RowProfile BottleArt::BodyReach(const BottleShape& shape, float pixelsPerUnit) {
+    // Half a pixel wider than the outline, and a one-pixel ramp about that.
+    return RowProfile::OfPolygon(GrowOutline(shape.outline, 1.0f / pixelsPerUnit));
+}
+
+RowProfile BottleArt::BorderReach(const BottleShape& shape, float pixelsPerUnit) {
+    // The wall and its ramp outside the outline (the tint and the gleams lie inside it), and the lip.
+    const float wall = Wall(shape, pixelsPerUnit);
+    const RowProfile glass = RowProfile::OfPolygon(GrowOutline(shape.outline, wall + 0.5f / pixelsPerUnit));
+    const Lip lip = LipOf(shape, pixelsPerUnit);
+    const float halfWidth = shape.lipHalfWidth + lip.reach;
+    return glass.Union(RowProfile::OfBox({-halfWidth, lip.centre - lip.halfHeight - lip.reach},
+                                         {halfWidth, lip.centre + lip.halfHeight + lip.reach}));
+}
+
+RowProfile BottleArt::LidReach(const BottleShape& shape, float pixelsPerUnit) {
+    // The rounded trapezoid is the straight one inside it grown by the rounding: a mitred growth
+    // holds it, and the one-pixel ramp.
+    const Cork cork = CorkOf(shape);
+    const float in = cork.round;
+    const std::vector<Vec2> trapezoid{{-(cork.bottom - in), -(cork.half - in)},
+                                      {cork.bottom - in, -(cork.half - in)},
+                                      {cork.top - in, cork.half - in},
+                                      {-(cork.top - in), cork.half - in}};
+    return RowProfile::OfPolygon(GrowOutline(trapezoid, cork.round + 0.5f / pixelsPerUnit));
 }
 
 engine::Image BottleArt::Background(int width, int height) {

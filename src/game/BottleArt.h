@@ -18,6 +18,7 @@
 #include "engine/core/Math.h"
 #include "engine/image/Image.h"
 #include "game/OutlineDistanceField.h"
+#include "presentation/TightMesh.h"
 
 #include <vector>
 
@@ -51,6 +52,12 @@ public:
     // A white disc filling the square, for small markers (the difficulty pips).
     static engine::Image Dot(int size);
     static engine::Image Star(int size);
+
+    // Where each bottle picture can be other than transparent, in its local units (before the
+    // texture's filtering between texels): the game draws each as a mesh of no more than this.
+    static RowProfile BodyReach(const BottleShape& shape, float pixelsPerUnit);
+    static RowProfile BorderReach(const BottleShape& shape, float pixelsPerUnit);
+    static RowProfile LidReach(const BottleShape& shape, float pixelsPerUnit);
 
     // Signed distance from a point to the outline, negative inside (the outline is closed).
     static float SignedDistance(const std::vector<engine::Vec2>& outline, engine::Vec2 point);

@@ -98,12 +98,28 @@ std::shared_ptr<engine::Sprite> SpriteOf(const engine::Image& image, std::string
     return engine::Sprite::Create(engine::Texture2D::FromImage(image, std::move(name)), pixelsPerUnit);
 }
 
+// A bottle picture is drawn as a mesh of where it can show, grown for the filtering between texels
+// (a sample reads texels up to one away) and kept inside the sprite's rectangle, so its transparent
+// rest costs no fill. A mesh the sprite refuses leaves it its quad, which shows the same.
+void FitToReach(engine::Sprite* sprite, const RowProfile& reach, float pixelsPerUnit) {
+    if (!sprite) return;
+    constexpr float kFilterTexels = 1.25f; // one texel, and a quarter for rounding
+    const RowProfile grown = reach.Grown(kFilterTexels / pixelsPerUnit);
+    RowProfile::Triangles mesh = grown.Clipped(sprite->LocalMin(), sprite->LocalMax()).ToTriangles();
+    if (mesh.indices.empty()) return;
+    if (auto fitted = sprite->SetPolygon(std::move(mesh.positions), std::move(mesh.indices)); !fitted)
+        engine::Log::Warning("Game", "{0}; drawing its whole rectangle", fitted.Error().message);
+}
+
 BottleSprites MakeBottleSprites(const BottleShape& shape, float pixelsPerUnit) {
     BottleSprites sprites;
     const BottleArt::Glass glass = BottleArt::GlassPictures(shape, pixelsPerUnit);
     sprites.body = SpriteOf(glass.body, "BottleBody", pixelsPerUnit);
     sprites.border = SpriteOf(glass.border, "BottleBorder", pixelsPerUnit);
     sprites.lid = SpriteOf(BottleArt::Lid(shape, pixelsPerUnit), "BottleLid", pixelsPerUnit);
+    FitToReach(sprites.body.get(), BottleArt::BodyReach(shape, pixelsPerUnit), pixelsPerUnit);
+    FitToReach(sprites.border.get(), BottleArt::BorderReach(shape, pixelsPerUnit), pixelsPerUnit);
+    FitToReach(sprites.lid.get(), BottleArt::LidReach(shape, pixelsPerUnit), pixelsPerUnit);
     return sprites;
 }
 

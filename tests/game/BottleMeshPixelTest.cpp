@@ -1,0 +1,124 @@
+// The board drawn with each bottle picture as its tight mesh looks as it did with the pictures'
+// whole rectangles: the game on a hidden GL window, one frame with the meshes and one with the
+// quads, compared pixel by pixel. The meshes hold every texel the pictures show, so what may differ
+// is rounding where the same texel is reached through other triangles.
+
+#include "board/BottleView.h"
+#include "data/MemoryDataStorage.h"
+#include "engine/core/AssetRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/ShaderLibrary.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/gles/GlesRenderBackend.h"
+#include "engine/render/gles/Window.h"
+#include "game/Game.h"
+#include "levels/AutoGenerateBottle.h"
+#include "levels/GenerateBottleFromFile.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+
+namespace {
+
+const std::filesystem::path kAssets = std::filesystem::path(DECANT_SOURCE_DIR) / "assets";
+
+// Kept to the end of the process: Mesa leaks its allocations when the last context goes away.
+engine::Window* HiddenWindow(std::string& error) {
+    static engine::Window* window = [&]() -> engine::Window* {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        engine::WindowSettings settings;
+        settings.title = "BottleMeshPixelTest";
+        settings.size = {540, 960};
+        settings.hidden = true;
+        settings.vsync = false;
+        auto made = engine::Window::Create(settings);
+        if (!made) {
+            error = made.Error().message;
+            return nullptr;
+        }
+        return std::move(made).Value().release();
+    }();
+    return window;
+}
+
+struct Difference {
+    int maxChannel = 0;
+    double shareDiffering = 0.0;
+};
+
+Difference Compare(const engine::Image& a, const engine::Image& b) {
+    Difference difference;
+    int differing = 0;
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) {
+            const engine::Color32 p = a.GetPixel(x, y);
+            const engine::Color32 q = b.GetPixel(x, y);
+            const int most = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            difference.maxChannel = std::max(difference.maxChannel, most);
+            differing += most > 0 ? 1 : 0;
+        }
+    }
+    difference.shareDiffering =
+        static_cast<double>(differing) / (static_cast<double>(a.Width()) * a.Height());
+    return difference;
+}
+
+TEST(BottleMeshPixelTest, TheBoardDrawnWithTightMeshesLooksAsWithWholeRectangles) {
+    std::string error;
+    engine::Window* window = HiddenWindow(error);
+    if (window == nullptr) GTEST_SKIP() << "no OpenGL ES context: " << error;
+    engine::Log::SetEnabled(false);
+    decant::GenerateBottleFromFile::ResetMemorySavedDictForTests();
+    decant::AutoGenerateBottle::ResetMemorySavedDictForTests();
+    engine::ShaderLibrary shaders(kAssets);
+    engine::GlesRenderBackend backend(*window, shaders);
+    {
+        engine::SceneRenderer renderer(backend);
+        decant::test::MemoryDataStorage storage;
+        engine::AssetRegistry registry;
+        engine::Scene scene;
+        scene.SetFrameHooks(&renderer);
+        decant::Game* game = decant::Game::Build(scene, registry, nullptr, kAssets, storage);
+        ASSERT_NE(game, nullptr);
+        for (int i = 0; i < 3; ++i)
+            scene.Step(1.0f / 60.0f); // the first level is built and its pictures uploaded
+        // Lids too, though no bottle is finished yet.
+        scene.ForEachComponent<decant::BottleView>([](decant::BottleView& bottle) {
+            if (bottle.lidView) bottle.lidView->SetActive(true);
+        });
+        std::set<engine::Sprite*> fitted;
+        scene.ForEachComponent<engine::SpriteRenderer>([&](engine::SpriteRenderer& r) {
+            if (r.GetSprite() && r.GetSprite()->Polygon()) fitted.insert(r.GetSprite().get());
+        });
+        // Body, glass and lid.
+        EXPECT_EQ(fitted.size(), 3u);
+
+        const auto frame = [&] {
+            scene.Step(0.0f);
+            return backend.ReadPixels();
+        };
+        const std::optional<engine::Image> meshes = frame();
+        for (engine::Sprite* sprite : fitted)
+            sprite->ClearPolygon();
+        const std::optional<engine::Image> quads = frame();
+        ASSERT_TRUE(meshes && quads);
+        const Difference difference = Compare(*meshes, *quads);
+        EXPECT_LE(difference.maxChannel, 2);
+        EXPECT_LE(difference.shareDiffering, 0.002);
+        RecordProperty("max_channel_difference", difference.maxChannel);
+        RecordProperty("share_differing_ppm", static_cast<int>(difference.shareDiffering * 1e6));
+        scene.SetFrameHooks(nullptr);
+        decant::BottleView::ResetPickupState();
+    }
+    engine::Log::SetEnabled(true);
+}
+
+} // namespace
