@@ -1,7 +1,5 @@
 #include "levels/solver/BoardModel.h"
 
-#include "levels/solver/Hashing.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -9,15 +7,6 @@
 #include <string>
 
 namespace decant::solver {
-
-namespace {
-
-using hashing::kPositionStep;
-using hashing::kPrime;
-using hashing::kSeed;
-using hashing::Mix;
-
-} // namespace
 
 engine::Result<BoardModel> BoardModel::ForPuzzle(const Puzzle& puzzle) {
     if (puzzle.capacity <= 0) return engine::Error{"capacity must be positive"};
@@ -50,24 +39,11 @@ engine::Result<BoardModel> BoardModel::ForPuzzle(const Puzzle& puzzle) {
     // The board's thresholds are 1 weight (empty) and less than 2 of room (full); in units of 2 or
     // more that is "none at all".
     model._threshold = unit == 1 ? 1 : 0;
-    const std::size_t colors = model._colors.size() + 1;
-    model._colorHash.resize(colors);
-    model._colorHash2.resize(colors);
-    model._colorOrder.resize(colors);
-    model._firstSeen.resize(colors);
-    // Byte to byte: room stays room, each colour (joined or not) gets its new number.
-    model._label.assign(256, 0);
-    model._bottleHash.resize(puzzle.bottles.size());
     model._keys.resize(puzzle.bottles.size());
-    model._keyOrder.resize(puzzle.bottles.size());
     model._bottleKeys.resize(puzzle.bottles.size());
-    model._colorKeys.resize(colors);
-    model._topMasks.resize(colors);
+    model._topMasks.resize(model._colors.size() + 1);
     model._bottleOrder.resize(puzzle.bottles.size());
     model._lengths.resize(puzzle.bottles.size());
-    model._relabelled.resize(model.StateSize());
-    for (int i = 0; i < model._slots; ++i)
-        model._positionKeys.push_back(Mix(static_cast<std::uint64_t>(i + 1) * kPositionStep) | 1);
     return model;
 }
 
@@ -234,113 +210,22 @@ void BoardModel::Canonicalize(const std::uint8_t* state, std::uint8_t* out, std:
 template <int FixedSlots>
 void BoardModel::CanonicalizeWith(const std::uint8_t* state, std::uint8_t* out,
                                   std::vector<int>* order) const {
-    const int slots = FixedSlots > 0 ? FixedSlots : _slots;
     const int bottles = _bottles;
-    const int colorCount = ColorCount();
-    const std::uint64_t* positionKeys = _positionKeys.data();
-    std::uint64_t* colorHash = _colorHash.data();
-    std::uint64_t* colorHash2 = _colorHash2.data();
-    std::uint64_t* bottleHash = _bottleHash.data();
-    int* colorRank = _colorOrder.data();
     int* bottleRank = _bottleOrder.data();
-    std::fill(colorHash, colorHash + colorCount + 1, 0);
     const auto at = [&](int b) {
-        return state + static_cast<std::size_t>(b) * static_cast<std::size_t>(slots);
+        return state +
+               static_cast<std::size_t>(b) * static_cast<std::size_t>(FixedSlots > 0 ? FixedSlots : _slots);
     };
-
-    // Colour invariants, refined once: first each colour by where it sits in bottles seen without
-    // colours (which units share a colour, which are joined), then by the bottles seen through
-    // those first invariants. Sums, so that the order of bottles does not matter. Room adds to
-    // entry 0, itself an invariant. Written without data-dependent branches: they mispredict.
-    for (int b = 0; b < bottles; ++b) {
-        const std::uint8_t* bottle = at(b);
-        std::uint64_t h = kSeed;
-        for (int i = 0; i < slots; ++i) {
-            const int unit = bottle[i];
-            const int color = unit & kColorMask;
-            int first = i;
-            for (int j = i - 1; j >= 0; --j)
-                first = (bottle[j] & kColorMask) == color ? j : first;
-            const int code = unit == 0 ? 0 : first * 2 + (unit >> 7) + 1;
-            h = (h ^ static_cast<std::uint64_t>(code)) * kPrime;
-        }
-        const std::uint64_t pattern = Mix(h);
-        for (int i = 0; i < slots; ++i)
-            colorHash[bottle[i] & kColorMask] += pattern * positionKeys[i];
-    }
-    // Rank colours by invariant, counting rather than sorting, on 32-bit keys with bitwise rather
-    // than logical operators: no branches to mispredict, and the loops vectorise.
-    std::int32_t* colorKey = _colorKeys.data();
-    std::int32_t* bottleKey = _bottleKeys.data();
-    for (int b = 0; b < bottles; ++b) {
-        const std::uint8_t* bottle = at(b);
-        std::uint64_t h = kSeed;
-        for (int i = 0; i < slots; ++i)
-            h = (h ^ (colorHash[bottle[i] & kColorMask] + (bottle[i] & kJoined))) * kPrime;
-        bottleHash[b] = Mix(h);
-    }
-    for (int c = 0; c <= colorCount; ++c)
-        colorHash2[c] = Mix(colorHash[c]);
-    for (int b = 0; b < bottles; ++b) {
-        const std::uint8_t* bottle = at(b);
-        for (int i = 0; i < slots; ++i)
-            colorHash2[bottle[i] & kColorMask] += bottleHash[b] * positionKeys[i];
-    }
-    for (int c = 1; c <= colorCount; ++c)
-        colorKey[c] = static_cast<std::int32_t>(colorHash2[c] >> 32);
-    int equal = 0;
-    for (int c = 1; c <= colorCount; ++c) {
-        int rank = 0;
-        for (int d = 1; d <= colorCount; ++d) {
-            rank += colorKey[d] < colorKey[c];
-            equal += colorKey[d] == colorKey[c];
-        }
-        colorRank[c] = rank;
-    }
-    const bool tied = equal > colorCount;
-    // Still tied: by first appearance in the bottles ranked by their hashes (then by index).
-    if (tied) {
-        int* byHash = _keyOrder.data();
-        for (int b = 0; b < bottles; ++b)
-            bottleKey[b] = static_cast<std::int32_t>(bottleHash[b] >> 32);
-        for (int b = 0; b < bottles; ++b) {
-            int rank = 0;
-            for (int a = 0; a < bottles; ++a)
-                rank += (bottleKey[a] < bottleKey[b]) | ((bottleKey[a] == bottleKey[b]) & (a < b));
-            byHash[rank] = b;
-        }
-        int* firstSeen = _firstSeen.data();
-        std::fill(firstSeen, firstSeen + colorCount + 1, -1);
-        int seen = 0;
-        for (int k = 0; k < bottles; ++k) {
-            const std::uint8_t* bottle = at(byHash[k]);
-            for (int i = 0; i < slots && bottle[i] != 0; ++i) {
-                int& first = firstSeen[bottle[i] & kColorMask];
-                if (first < 0) first = seen++;
-            }
-        }
-        for (int c = 1; c <= colorCount; ++c) {
-            int rank = 0;
-            for (int d = 1; d <= colorCount; ++d)
-                rank += (colorKey[d] < colorKey[c]) |
-                        ((colorKey[d] == colorKey[c]) & (firstSeen[d] < firstSeen[c]));
-            colorRank[c] = rank;
-        }
-    }
-    std::uint8_t* relabel = _label.data();
-    for (int c = 1; c <= colorCount; ++c) {
-        relabel[c] = static_cast<std::uint8_t>(colorRank[c] + 1);
-        relabel[c | kJoined] = static_cast<std::uint8_t>((colorRank[c] + 1) | kJoined);
-    }
-
-    // Relabel, then order the bottles by their bytes.
+    // The bottles ordered by their bytes, equal bottles by index: counting rather than sorting,
+    // with bitwise rather than logical operators, so there are no branches to mispredict.
     if constexpr (FixedSlots > 0 && FixedSlots <= 4) {
-        // A bottle's bytes fit one 32-bit key; equal bottles rank by index.
+        // A bottle's bytes fit one 32-bit key.
+        std::int32_t* bottleKey = _bottleKeys.data();
         for (int b = 0; b < bottles; ++b) {
             const std::uint8_t* bottle = at(b);
             std::uint32_t key = 0;
             for (int i = 0; i < FixedSlots; ++i)
-                key = (key << 8) | relabel[bottle[i]];
+                key = (key << 8) | bottle[i];
             bottleKey[b] = static_cast<std::int32_t>(key);
         }
         for (int b = 0; b < bottles; ++b) {
@@ -348,10 +233,7 @@ void BoardModel::CanonicalizeWith(const std::uint8_t* state, std::uint8_t* out,
             for (int a = 0; a < bottles; ++a)
                 rank += (bottleKey[a] < bottleKey[b]) | ((bottleKey[a] == bottleKey[b]) & (a < b));
             bottleRank[rank] = b;
-            auto key = static_cast<std::uint32_t>(bottleKey[b]);
-            std::uint8_t* target = out + static_cast<std::size_t>(rank) * FixedSlots;
-            for (int i = FixedSlots - 1; i >= 0; --i, key >>= 8)
-                target[i] = static_cast<std::uint8_t>(key);
+            std::memcpy(out + static_cast<std::size_t>(rank) * FixedSlots, at(b), FixedSlots);
         }
     } else if constexpr (FixedSlots > 0) {
         std::uint64_t* keys = _keys.data();
@@ -359,7 +241,7 @@ void BoardModel::CanonicalizeWith(const std::uint8_t* state, std::uint8_t* out,
             const std::uint8_t* bottle = at(b);
             std::uint64_t key = 0;
             for (int i = 0; i < FixedSlots; ++i)
-                key = (key << 8) | relabel[bottle[i]];
+                key = (key << 8) | bottle[i];
             keys[b] = key;
         }
         for (int b = 0; b < bottles; ++b) {
@@ -367,26 +249,18 @@ void BoardModel::CanonicalizeWith(const std::uint8_t* state, std::uint8_t* out,
             for (int a = 0; a < bottles; ++a)
                 rank += (keys[a] < keys[b]) | ((keys[a] == keys[b]) & (a < b));
             bottleRank[rank] = b;
-            std::uint64_t key = keys[b];
-            std::uint8_t* target = out + static_cast<std::size_t>(rank) * FixedSlots;
-            for (int i = FixedSlots - 1; i >= 0; --i, key >>= 8)
-                target[i] = static_cast<std::uint8_t>(key);
+            std::memcpy(out + static_cast<std::size_t>(rank) * FixedSlots, at(b), FixedSlots);
         }
     } else {
-        std::uint8_t* relabelled = _relabelled.data();
-        const auto size = static_cast<std::size_t>(slots);
-        for (std::size_t i = 0; i < StateSize(); ++i)
-            relabelled[i] = relabel[state[i]];
+        const auto size = static_cast<std::size_t>(_slots);
         for (int b = 0; b < bottles; ++b) {
-            const std::uint8_t* bottle = relabelled + static_cast<std::size_t>(b) * size;
             int rank = 0;
             for (int a = 0; a < bottles; ++a) {
-                const int compare =
-                    std::memcmp(relabelled + static_cast<std::size_t>(a) * size, bottle, size);
+                const int compare = std::memcmp(at(a), at(b), size);
                 rank += compare < 0 || (compare == 0 && a < b) ? 1 : 0;
             }
             bottleRank[rank] = b;
-            std::memcpy(out + static_cast<std::size_t>(rank) * size, bottle, size);
+            std::memcpy(out + static_cast<std::size_t>(rank) * size, at(b), size);
         }
     }
     if (order != nullptr) order->assign(bottleRank, bottleRank + bottles);

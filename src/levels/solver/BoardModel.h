@@ -9,10 +9,11 @@
 // Rules callers rely on:
 // - The move rules are the board's with the same-colour rule on, in units; LegalMoves lists pours in
 //   from-major order and Apply expects one of them.
-// - Canonicalize maps a state to a representative of its class under bottle order and colour
-//   renaming: always a relabelled, reordered copy of the state, so two states with one canonical
-//   form play alike. It is the same for every member of the class except in rare ties that its
-//   colour invariants cannot break (then the search only sees a state twice).
+// - Canonicalize maps a state to its bottles sorted by their bytes: two states have one canonical
+//   form exactly when they are the same board up to bottle order. Colours keep their numbers: a
+//   board and its copy with two colours' names swapped are two states (folding those too would
+//   cost a ranking of every colour on every state, for about 15% fewer states on the game's
+//   levels).
 // - Not thread-safe: LegalMoves and Canonicalize use scratch space of their own. One model per
 //   search.
 
@@ -76,14 +77,10 @@ private:
     // The puzzle's colour number of each encoded colour (index = encoded colour - 1).
     std::vector<int> _colors;
 
-    // An odd multiplier per unit position, for the colour invariants.
-    std::vector<std::uint64_t> _positionKeys;
-
     // Scratch space of LegalMoves and Canonicalize, sized once for this puzzle.
-    mutable std::vector<std::uint64_t> _colorHash, _colorHash2, _bottleHash, _keys, _topMasks;
-    mutable std::vector<std::int32_t> _colorKeys, _bottleKeys;
-    mutable std::vector<int> _bottleOrder, _keyOrder, _colorOrder, _firstSeen, _lengths;
-    mutable std::vector<std::uint8_t> _label, _relabelled;
+    mutable std::vector<std::uint64_t> _keys, _topMasks;
+    mutable std::vector<std::int32_t> _bottleKeys;
+    mutable std::vector<int> _bottleOrder, _lengths;
 };
 
 } // namespace decant::solver

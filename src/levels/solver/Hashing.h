@@ -1,14 +1,12 @@
 #pragma once
-// The hash pieces both state forms build their colour invariants from: an FNV-style step and a
-// 64-bit finaliser. Shared so the two forms key positions and bottles alike.
+// The hash pieces of the packed state form: a seed and a 64-bit finaliser, from which each
+// bottle's term of the order-free state hash is made.
 
 #include <cstdint>
 
 namespace decant::solver::hashing {
 
-inline constexpr std::uint64_t kPrime = 0x100000001b3ull;
 inline constexpr std::uint64_t kSeed = 0xcbf29ce484222325ull;
-inline constexpr std::uint64_t kPositionStep = 0x9e3779b97f4a7c15ull;
 
 // A 64-bit finaliser: every input bit reaches every output bit.
 constexpr std::uint64_t Mix(std::uint64_t x) {

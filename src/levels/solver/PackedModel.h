@@ -1,17 +1,17 @@
 #pragma once
 // The search's fast form of boards of at most 64 bottles whose bottles hold at most 8 units (every
-// board the game deals): a bottle is one 64-bit word while the search works on it, byte i its unit
-// i bottom first, in BoardModel's byte code; a stored state packs each bottle's units into
-// SlotBits() bits a unit (colour, then the joined flag on top), the bottles back to back in 64-bit
-// words.
+// board the game deals). A bottle is one key of SlotBits() bits a unit, unit 0 (the bottom) in the
+// highest bits: per unit its colour, then the joined flag on top, 0 for room. So keys order
+// bottles like BoardModel's bytes do, and a pour only clears or sets a few low bits of two keys. A
+// stored state is its bottles' keys in ascending order, back to back in 64-bit words.
 //
 // Rules callers rely on:
 // - The moves, their order and the solved test are BoardModel's.
-// - The canonical form takes the same classes as BoardModel's: colours ranked by the same
-//   invariants, ties broken the same way, so the search meets the same states. The stored bytes
-//   differ from BoardModel's.
-// - Successors are made from the state given to Load(): its colour invariants are kept, and a pour
-//   changes only the two bottles it touches. No allocation after construction.
+// - The canonical form is the bottles in key order: two states have one form exactly when they
+//   are the same board up to bottle order, the same classes as BoardModel's.
+// - Successors are made from the state given to Load() or LoadBytes(): a pour changes two keys,
+//   the rest stay sorted, so a successor is a merge of two keys into the parent's order and its
+//   hash is the parent's with two terms replaced. No allocation after construction.
 // - Not thread-safe: one model per search.
 
 #include "levels/solver/BoardModel.h"
@@ -19,6 +19,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace decant::solver {
@@ -39,12 +40,15 @@ public:
 
     // Takes a state in BoardModel's bytes as the state to pour from.
     void LoadBytes(const std::uint8_t* state);
-    // Takes a stored state as the state to pour from.
-    void Load(const std::uint64_t* packed);
+    // Takes a stored state as the state to pour from, with the hash LoadedHash() or
+    // SuccessorHash() gave it.
+    void Load(const std::uint64_t* packed, std::uint64_t hash);
     // The loaded state's canonical form; with order, order[k] is the loaded bottle that became
     // bottle k.
-    void CanonicalizeLoaded(std::uint64_t* out, std::vector<int>* order = nullptr);
-    bool LoadedIsSolved() const { return Solved(_parent.data()); }
+    void CanonicalizeLoaded(std::uint64_t* out, std::vector<int>* order = nullptr) const;
+    // The hash of the loaded state's canonical form, the same whatever order its bottles came in.
+    std::uint64_t LoadedHash() const { return _hash; }
+    bool LoadedIsSolved() const { return _unsolved == 0; }
 
     // The loaded state's legal pours, from-major.
     void LegalMoves(std::vector<Move>& moves) const;
@@ -54,37 +58,32 @@ public:
     // Plays the legal move on the loaded state and writes the result's canonical form into out;
     // order as for CanonicalizeLoaded.
     void Successor(Move move, std::uint64_t* out, std::vector<int>* order = nullptr);
+    // Successor in two halves, so that a caller can start fetching what the hash points to
+    // meanwhile: Pour plays the legal move and returns the result's hash (SuccessorHash()),
+    // WritePoured writes its canonical form.
+    std::uint64_t Pour(Move move);
+    void WritePoured(std::uint64_t* out) const;
+    // The hash of the state the last Successor made, as LoadedHash() would give after loading it.
+    std::uint64_t SuccessorHash() const { return _childHash; }
     // Whether the state the last Successor made is solved.
-    bool SuccessorIsSolved() const { return Solved(_child.data()); }
+    bool SuccessorIsSolved() const;
 
     // Back to BoardModel's bytes (StateSize() of the model).
     void Unpack(const std::uint64_t* packed, std::uint8_t* state) const;
 
 private:
-    // Per colour (index 0 for room) the first invariant, a sum over its units, and how many of its
-    // units share a bottle with another colour.
-    struct Invariants {
-        std::array<std::uint64_t, BoardModel::kMaxColors + 1> sums{};
-        std::array<int, BoardModel::kMaxColors + 1> mixed{};
-    };
-
-    template <int Slots> int Count() const { return Slots > 0 ? Slots : _slots; }
-    int Length(std::uint64_t bottle) const;
-    bool OneColor(std::uint64_t bottle) const;
-    bool Completed(std::uint64_t bottle, int length) const;
-    bool Solved(const std::uint64_t* bottles) const;
-    template <int Slots> std::uint64_t Pattern(std::uint64_t bottle) const;
-    template <int Slots> std::uint64_t CachedPattern(std::uint64_t bottle);
-    // sign 1 adds the bottle's units to the invariants, -1 takes them out.
-    template <int Slots>
-    void AddUnits(std::uint64_t bottle, std::uint64_t pattern, Invariants& invariants, int sign) const;
-    template <int Slots> void ComputeInvariants();
-    template <int Slots> void LoadWith(const std::uint64_t* packed);
-    template <int Slots> void SuccessorWith(Move move, std::uint64_t* out, std::vector<int>* order);
-    template <int Slots>
-    void Canonicalize(const std::uint64_t* bottles, const Invariants& invariants, std::uint64_t* out,
-                      std::vector<int>* order);
-    template <int Slots> void RankTied(const std::uint64_t* bottles, const std::uint64_t* invariant);
+    int Length(std::uint64_t key) const;
+    // The source's and the target's keys after the legal move.
+    std::pair<std::uint64_t, std::uint64_t> Poured(Move move) const;
+    bool OneColor(std::uint64_t key, int length) const;
+    // Counts against the solved test: more than one colour, or neither empty nor full.
+    int Unsolved(std::uint64_t key) const;
+    // The state's terms in the order-free hash.
+    static std::uint64_t Term(std::uint64_t key);
+    // Fills the per-bottle facts of _key and the masks of the bottles that pour and take.
+    void Describe();
+    void Pack(const std::uint64_t* keys, std::uint64_t* out) const;
+    void SortedWithOrder(const std::uint64_t* keys, std::uint64_t* out, std::vector<int>* order) const;
 
     int _bottles = 0;
     int _slots = 0;
@@ -94,31 +93,32 @@ private:
     int _slotBits = 0;
     int _bottleBits = 0;
     std::size_t _words = 0;
-    std::array<std::uint64_t, kMaxSlots> _positionKeys{};
+    std::uint64_t _colorMask = 0; // of one unit
+    std::uint64_t _joinedBit = 0; // of one unit
+    // Per unit count a, a 1 at the low bit of each of a units.
+    std::array<std::uint64_t, kMaxSlots + 1> _repeat{};
+    // Units in a bottle by the trailing zero bits of its key (64 for an empty one).
+    std::array<std::uint8_t, 65> _lengthByZeros{};
+    // Whole units in a count of bits.
+    std::array<std::uint8_t, 65> _unitsByBits{};
 
-    // The loaded state: its bottles, their colour-blind patterns and the colour invariants.
-    std::array<std::uint64_t, kMaxBottles> _parent{};
-    std::array<std::uint64_t, kMaxBottles> _parentPattern{};
-    Invariants _parentInvariants;
-    // The last successor.
-    std::array<std::uint64_t, kMaxBottles> _child{};
-    std::array<std::uint64_t, kMaxBottles> _childPattern{};
-    Invariants _childInvariants;
+    // The loaded state, in its own bottle order: the keys, per bottle its length, its top record's
+    // units and colour, and where it stands in key order.
+    std::array<std::uint64_t, kMaxBottles> _key{};
+    std::array<std::uint8_t, kMaxBottles> _length{}, _run{}, _top{}, _rank{};
+    // The keys in ascending order.
+    std::array<std::uint64_t, kMaxBottles> _sorted{};
+    std::uint64_t _hash = 0;
+    // Bottles that may pour, that may take, and per top colour (0 for empty) the bottles showing it.
+    std::uint64_t _sources = 0, _targets = 0;
+    std::array<std::uint64_t, BoardModel::kMaxColors + 1> _tops{};
+    // Bottles that keep the state from being solved.
+    std::uint64_t _unsolved = 0;
 
-    // Bottles seen and their patterns; no fitting board has a bottle of all ones.
-    struct PatternEntry {
-        std::uint64_t bottle = ~0ull;
-        std::uint64_t pattern = 0;
-    };
-    static constexpr int kPatternCacheBits = 12;
-    std::vector<PatternEntry> _patternCache = std::vector<PatternEntry>(std::size_t{1} << kPatternCacheBits);
-
-    // Scratch space of Canonicalize.
-    std::array<std::int32_t, BoardModel::kMaxColors + 1> _firstKey{}, _secondKey{};
-    std::array<int, BoardModel::kMaxColors + 1> _rank{}, _firstSeen{};
-    std::array<std::uint64_t, BoardModel::kMaxColors + 1> _secondInvariant{};
-    std::array<std::int32_t, kMaxBottles> _bottleHashKey{};
-    std::array<int, kMaxBottles> _byHash{};
+    // The last successor's two new keys and its hash.
+    std::uint64_t _childSource = 0, _childTarget = 0;
+    int _childFrom = 0, _childTo = 0;
+    std::uint64_t _childHash = 0;
 };
 
 } // namespace decant::solver

@@ -103,7 +103,7 @@ void CopyBytes(void* to, const void* from, std::size_t size) {
 }
 
 // The search's view of BoardModel for boards PackedModel cannot hold: its bytes padded to whole
-// words for the state set.
+// words for the state set, hashed whole.
 class ByteEngine {
 public:
     explicit ByteEngine(const BoardModel& model)
@@ -112,18 +112,33 @@ public:
 
     std::size_t Words() const { return _words; }
     void LoadBytes(const std::uint8_t* state) { CopyBytes(_current.data(), state, _model.StateSize()); }
-    void Load(const std::uint64_t* packed) { CopyBytes(_current.data(), packed, _model.StateSize()); }
+    void Load(const std::uint64_t* packed, std::uint64_t) {
+        CopyBytes(_current.data(), packed, _model.StateSize());
+    }
     void CanonicalizeLoaded(std::uint64_t* out, std::vector<int>* order = nullptr) {
         _model.Canonicalize(_current.data(), _canonical.data(), order);
         CopyBytes(out, _canonical.data(), _words * 8);
+        _hash = StateSet::Hash(out, _words);
     }
+    // Of the form CanonicalizeLoaded made.
+    std::uint64_t LoadedHash() const { return _hash; }
     bool LoadedIsSolved() const { return _model.IsSolved(_current.data()); }
     void LegalMoves(std::vector<Move>& moves) const { _model.LegalMoves(_current.data(), moves); }
     void Successor(Move move, std::uint64_t* out, std::vector<int>* order = nullptr) {
         _model.Apply(_current.data(), move, _next.data());
         _model.Canonicalize(_next.data(), _canonical.data(), order);
         CopyBytes(out, _canonical.data(), _words * 8);
+        _hash = StateSet::Hash(out, _words);
     }
+    std::uint64_t Pour(Move move) {
+        _model.Apply(_current.data(), move, _next.data());
+        _model.Canonicalize(_next.data(), _canonical.data());
+        CopyBytes(_poured.data(), _canonical.data(), _words * 8);
+        _hash = StateSet::Hash(_poured.data(), _words);
+        return _hash;
+    }
+    void WritePoured(std::uint64_t* out) const { std::copy(_poured.begin(), _poured.end(), out); }
+    std::uint64_t SuccessorHash() const { return _hash; }
     bool SuccessorIsSolved() const { return _model.IsSolved(_canonical.data()); }
     bool LeadsBack(Move) const { return false; }
 
@@ -132,6 +147,8 @@ private:
     std::size_t _words;
     // Whole words, so that the padding bytes stay zero and copies to words stay in bounds.
     std::vector<std::uint8_t> _current, _next, _canonical;
+    std::vector<std::uint64_t> _poured = std::vector<std::uint64_t>(_words);
+    std::uint64_t _hash = 0;
 };
 
 // The moves from the start to state goal in the puzzle's own bottles. Each step is replayed on the
@@ -151,7 +168,7 @@ std::vector<Move> Replay(Engine& engine, const StateSet& states, const std::vect
         const Origin& origin = origins[s];
         const Move stored{origin.from, origin.to};
         moves.push_back({order[origin.from], order[origin.to]});
-        engine.Load(states.At(origin.parent));
+        engine.Load(states.At(origin.parent), states.HashAt(origin.parent));
         engine.Successor(stored, canonical.data(), &step);
         composed.resize(step.size());
         for (std::size_t k = 0; k < step.size(); ++k)
@@ -166,9 +183,10 @@ std::vector<Move> Replay(Engine& engine, const StateSet& states, const std::vect
 constexpr std::uint32_t kStopCheckInterval = 4096;
 
 // The state's number, inserting it while the budget allows; nullopt for a new state past it.
-std::optional<std::uint32_t> Meet(StateSet& states, const std::uint64_t* state, std::size_t maxStates) {
-    if (states.Size() >= maxStates) return states.Find(state);
-    return states.Insert(state).first;
+std::optional<std::uint32_t> Meet(StateSet& states, const std::uint64_t* state, std::uint64_t hash,
+                                  std::size_t maxStates) {
+    if (states.Size() >= maxStates) return states.Find(state, hash);
+    return states.Insert(state, hash).first;
 }
 
 template <typename Engine>
@@ -176,14 +194,14 @@ Result Search(Engine& engine, const std::vector<std::uint8_t>& start, const Opti
     Result result;
     const std::size_t words = engine.Words();
     const std::size_t maxStates =
-        std::clamp<std::size_t>(options.maxStates, 1, std::numeric_limits<std::uint32_t>::max() - 1);
+        std::clamp<std::size_t>(options.maxStates, 1, std::numeric_limits<std::int32_t>::max());
 
     std::vector<std::uint64_t> canonical(words);
     std::vector<int> startOrder;
     engine.LoadBytes(start.data());
     engine.CanonicalizeLoaded(canonical.data(), &startOrder);
     StateSet states(words);
-    states.Insert(canonical.data());
+    states.Insert(canonical.data(), engine.LoadedHash());
     std::vector<Origin> origins(1);
     origins[0].solved = engine.LoadedIsSolved();
 
@@ -206,7 +224,7 @@ Result Search(Engine& engine, const std::vector<std::uint8_t>& start, const Opti
             break;
         }
         if (!origins[i].solved) {
-            engine.Load(states.At(i));
+            engine.Load(states.At(i), states.HashAt(i));
             engine.LegalMoves(moves);
             ++expanded;
             branches += moves.size();
@@ -214,8 +232,12 @@ Result Search(Engine& engine, const std::vector<std::uint8_t>& start, const Opti
                 // A pour that leads back to this state needs no canonical form and no look-up.
                 std::uint32_t id = i;
                 if (!engine.LeadsBack(move)) {
-                    engine.Successor(move, canonical.data());
-                    const std::optional<std::uint32_t> known = Meet(states, canonical.data(), maxStates);
+                    // The state's slot is fetched while its canonical form is written.
+                    const std::uint64_t hash = engine.Pour(move);
+                    states.PrefetchSlot(hash);
+                    engine.WritePoured(canonical.data());
+                    const std::optional<std::uint32_t> known =
+                        Meet(states, canonical.data(), hash, maxStates);
                     if (!known) {
                         // Out of budget: states seen before still count, a new one ends the search.
                         stopped = true;

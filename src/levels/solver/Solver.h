@@ -12,10 +12,13 @@
 // Rules callers rely on:
 // - Colour numbers are >= 1 and weights > 0; a bottle's layers are listed bottom first. Solve()
 //   refuses anything else (Verdict::Unknown, a warning logged).
-// - Solve() searches breadth first over states taken up to bottle order and colour renaming, so
-//   the solution is a shortest one in pours; Verdict::Unknown only when Options::maxStates runs
-//   out first or Options::stop is requested. No pour is pruned: a pour that only moves a bottle's whole
-//   contents into an empty bottle leads back to the same state and costs nothing but its look-up.
+// - Solve() searches breadth first over states taken up to bottle order only, so the solution is
+//   a shortest one in pours; Verdict::Unknown only when Options::maxStates runs out first or
+//   Options::stop is requested. Colours keep their names: a state and its copy with colours
+//   renamed count as two. That changes neither a verdict nor a shortest length (renaming maps
+//   pours to pours), only the state count and the dead-end share, which therefore measure the
+//   board as played. No pour is pruned: a pour that only moves a bottle's whole contents into an
+//   empty bottle leads back to the same state and costs nothing but its look-up.
 // - A solved board ends the level: the search does not pour on from it.
 // - Move indices are bottle indices of the puzzle as given.
 // - Solve() keeps nothing between calls; calls on different threads do not share state.
@@ -61,16 +64,15 @@ struct Measures {
     // Share of the reachable states (solved ones included) from which no solved state can be
     // reached: 1 for an unsolvable board; 0 unless complete.
     double deadEndShare = 0;
-    // Distinct states met, up to bottle order and colour renaming, the start included; at most
-    // Options::maxStates. In rare ties that the colour invariants cannot break a state is met
-    // twice, and the two state forms may differ there by a few states in a thousand.
+    // Distinct states met, up to bottle order, the start included; at most Options::maxStates.
+    // Exact: both state forms count the same states.
     std::size_t states = 0;
     // The whole reachable set was explored, so the measures above cover all of it.
     bool complete = false;
 };
 
-// How the search stores its states. Both give the same answers; the general form only serves the
-// boards the compact one cannot hold, and tests that compare the two.
+// How the search stores its states. Both give the same answers and measures; the general form only
+// serves the boards the compact one cannot hold, and tests that compare the two.
 enum class StateForm {
     // Bit-packed units, for boards of at most 64 bottles of at most 8 units (the game's); others
     // fall back to the general form.

@@ -1,5 +1,7 @@
 #include "levels/solver/StateSet.h"
 
+#include <bit>
+
 namespace decant::solver {
 
 namespace {
@@ -20,9 +22,14 @@ std::uint32_t IndexOf(std::uint64_t entry) {
     return static_cast<std::uint32_t>((entry & 0xffffffffull) - 1);
 }
 
+int ShiftFor(std::size_t slots) {
+    return 64 - std::countr_zero(slots);
+}
+
 } // namespace
 
-StateSet::StateSet(std::size_t stateWords) : _stateWords(stateWords), _slots(kFirstSlots, 0) {
+StateSet::StateSet(std::size_t stateWords)
+    : _stateWords(stateWords), _slots(kFirstSlots, 0), _shift(ShiftFor(kFirstSlots)) {
 }
 
 std::uint64_t StateSet::Hash(const std::uint64_t* words, std::size_t count) {
@@ -42,16 +49,16 @@ bool StateSet::Equal(std::uint32_t index, const std::uint64_t* state) const {
     return true;
 }
 
-std::pair<std::uint32_t, bool> StateSet::Insert(const std::uint64_t* state) {
-    const std::uint64_t hash = Hash(state, _stateWords);
+std::pair<std::uint32_t, bool> StateSet::Insert(const std::uint64_t* state, std::uint64_t hash) {
     const std::uint64_t tag = hash & kTagMask;
     const std::size_t mask = _slots.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = Home(hash);; slot = (slot + 1) & mask) {
         const std::uint64_t entry = _slots[slot];
         if (entry == 0) {
             const auto index = static_cast<std::uint32_t>(_count);
             _slots[slot] = tag | (index + 1ull);
             _words.insert(_words.end(), state, state + _stateWords);
+            _hashes.push_back(hash);
             ++_count;
             // Half full at most, so that probe runs stay short.
             if (_count * 2 > _slots.size()) Grow();
@@ -61,11 +68,10 @@ std::pair<std::uint32_t, bool> StateSet::Insert(const std::uint64_t* state) {
     }
 }
 
-std::optional<std::uint32_t> StateSet::Find(const std::uint64_t* state) const {
-    const std::uint64_t hash = Hash(state, _stateWords);
+std::optional<std::uint32_t> StateSet::Find(const std::uint64_t* state, std::uint64_t hash) const {
     const std::uint64_t tag = hash & kTagMask;
     const std::size_t mask = _slots.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = Home(hash);; slot = (slot + 1) & mask) {
         const std::uint64_t entry = _slots[slot];
         if (entry == 0) return std::nullopt;
         if ((entry & kTagMask) == tag && Equal(IndexOf(entry), state)) return IndexOf(entry);
@@ -74,10 +80,12 @@ std::optional<std::uint32_t> StateSet::Find(const std::uint64_t* state) const {
 
 void StateSet::Grow() {
     std::vector<std::uint64_t> slots(_slots.size() * 2, 0);
+    _shift = ShiftFor(slots.size());
     const std::size_t mask = slots.size() - 1;
     for (const std::uint64_t entry : _slots) {
         if (entry == 0) continue;
-        std::size_t slot = Hash(At(IndexOf(entry)), _stateWords) & mask;
+        // The tag is the hash's high half, which holds the home slot's bits.
+        std::size_t slot = Home(entry);
         while (slots[slot] != 0)
             slot = (slot + 1) & mask;
         slots[slot] = entry;

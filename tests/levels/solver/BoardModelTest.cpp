@@ -1,5 +1,6 @@
-// The search's compact model: it plays exactly like the public rules, whatever the weights, and its
-// canonical form folds bottle order and colour names away, so equivalent boards search alike.
+// The search's compact model: it plays exactly like the public rules, whatever the weights, its
+// canonical form folds bottle order (and nothing else) away, and boards alike up to bottle order
+// and colour names search alike.
 
 #include "levels/solver/BoardModel.h"
 
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <map>
 #include <numeric>
 #include <random>
 #include <string>
@@ -25,8 +25,9 @@ using solvertest::RandomBoard;
 using solvertest::Shuffled;
 using solvertest::Text;
 
-std::vector<std::uint8_t> CanonicalOf(const Puzzle& puzzle) {
-    const auto model = BoardModel::ForPuzzle(puzzle);
+// The board's canonical form under the model made for start.
+std::vector<std::uint8_t> CanonicalOf(const Puzzle& start, const Puzzle& puzzle) {
+    const auto model = BoardModel::ForPuzzle(start);
     EXPECT_TRUE(model.Ok());
     const std::vector<std::uint8_t> state = model->Encode(puzzle);
     std::vector<std::uint8_t> canonical(state.size());
@@ -94,7 +95,7 @@ TEST(BoardModelTest, RefusesWhatItCannotHold) {
     EXPECT_NE(tooManyUnits.Error().message.find("units"), std::string::npos);
 }
 
-TEST(BoardModelTest, TheCanonicalFormIgnoresBottleOrderAndColourNames) {
+TEST(BoardModelTest, TheCanonicalFormIgnoresBottleOrderOnly) {
     struct Case {
         std::string what;
         int step;
@@ -110,11 +111,11 @@ TEST(BoardModelTest, TheCanonicalFormIgnoresBottleOrderAndColourNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        solvertest::ExpectCanonicalIgnoresOrderAndNames(c.bottles, c.colors, c.step, CanonicalOf);
+        solvertest::ExpectCanonicalIgnoresBottleOrderOnly(c.bottles, c.colors, c.step, CanonicalOf);
     }
 }
 
-TEST(BoardModelTest, TheCanonicalFormIsTheSameBoardRelabelled) {
+TEST(BoardModelTest, TheCanonicalFormIsTheSameBoardReordered) {
     std::mt19937 random(3);
     for (int board = 0; board < 20; ++board) {
         const Puzzle puzzle = RandomBoard(random, 8, 5, 25);
@@ -125,27 +126,19 @@ TEST(BoardModelTest, TheCanonicalFormIsTheSameBoardRelabelled) {
         std::vector<std::uint8_t> canonical(state.size());
         std::vector<int> order;
         model->Canonicalize(state.data(), canonical.data(), &order);
-        // Bottle k of the canonical form is bottle order[k], unit for unit, through one renaming
-        // of the colours that keeps the joins.
+        // Bottle k of the canonical form is bottle order[k], unit for unit, colours
+        // and joins kept.
         std::vector<int> sorted = order;
         std::sort(sorted.begin(), sorted.end());
         std::vector<int> all(order.size());
         std::iota(all.begin(), all.end(), 0);
         ASSERT_EQ(sorted, all);
-        std::map<int, int> renaming;
-        std::map<int, int> inverse;
         const auto slots = static_cast<std::size_t>(model->SlotCount());
         for (std::size_t k = 0; k < order.size(); ++k) {
             for (std::size_t i = 0; i < slots; ++i) {
                 const std::uint8_t from = state[static_cast<std::size_t>(order[k]) * slots + i];
                 const std::uint8_t to = canonical[k * slots + i];
-                ASSERT_EQ(from == 0, to == 0);
-                ASSERT_EQ(from & BoardModel::kJoined, to & BoardModel::kJoined);
-                if (from == 0) continue;
-                const int a = from & BoardModel::kColorMask;
-                const int b = to & BoardModel::kColorMask;
-                ASSERT_EQ(renaming.emplace(a, b).first->second, b);
-                ASSERT_EQ(inverse.emplace(b, a).first->second, a);
+                ASSERT_EQ(from, to) << "bottle " << k << ", unit " << i;
             }
         }
     }

@@ -1,6 +1,6 @@
-// The search's packed form: a pour made from the kept invariants lands where a fresh look at the
-// board lands, its canonical form folds bottle order and colour names away and unpacks to the same
-// board relabelled, and a search on it answers like one on the byte form.
+// The search's packed form: a pour made from the parent's kept keys lands where a fresh look at the
+// board lands, its canonical form folds bottle order (and nothing else) away and unpacks to the
+// same board reordered, and a search on it answers like one on the byte form.
 
 #include "levels/solver/PackedModel.h"
 
@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <map>
 #include <numeric>
 #include <random>
 #include <string>
@@ -37,8 +36,9 @@ BoardModel ModelOf(const Puzzle& puzzle) {
     return std::move(*model);
 }
 
-std::vector<std::uint64_t> PackedOf(const Puzzle& puzzle) {
-    const BoardModel model = ModelOf(puzzle);
+// The board's packed canonical form under the model made for start.
+std::vector<std::uint64_t> PackedOf(const Puzzle& start, const Puzzle& puzzle) {
+    const BoardModel model = ModelOf(start);
     EXPECT_TRUE(PackedModel::Fits(model));
     PackedModel packed(model);
     packed.LoadBytes(model.Encode(puzzle).data());
@@ -65,7 +65,7 @@ const std::vector<Shape>& Shapes() {
     return shapes;
 }
 
-TEST(PackedModelTest, APourFromTheKeptInvariantsLandsWhereAFreshLookDoes) {
+TEST(PackedModelTest, APourFromTheKeptKeysLandsWhereAFreshLookDoes) {
     for (const Shape& shape : Shapes()) {
         SCOPED_TRACE(shape.what);
         std::mt19937 random(17);
@@ -106,14 +106,14 @@ TEST(PackedModelTest, APourFromTheKeptInvariantsLandsWhereAFreshLookDoes) {
     }
 }
 
-TEST(PackedModelTest, TheCanonicalFormIgnoresBottleOrderAndColourNames) {
+TEST(PackedModelTest, TheCanonicalFormIgnoresBottleOrderOnly) {
     for (const Shape& shape : Shapes()) {
         SCOPED_TRACE(shape.what);
-        solvertest::ExpectCanonicalIgnoresOrderAndNames(shape.bottles, shape.colors, shape.step, PackedOf);
+        solvertest::ExpectCanonicalIgnoresBottleOrderOnly(shape.bottles, shape.colors, shape.step, PackedOf);
     }
 }
 
-TEST(PackedModelTest, TheCanonicalFormUnpacksToTheSameBoardRelabelled) {
+TEST(PackedModelTest, TheCanonicalFormUnpacksToTheSameBoardReordered) {
     std::mt19937 random(3);
     for (const Shape& shape : Shapes()) {
         SCOPED_TRACE(shape.what);
@@ -129,27 +129,19 @@ TEST(PackedModelTest, TheCanonicalFormUnpacksToTheSameBoardRelabelled) {
             packed.CanonicalizeLoaded(canonical.data(), &order);
             std::vector<std::uint8_t> unpacked(state.size());
             packed.Unpack(canonical.data(), unpacked.data());
-            // Bottle k of the canonical form is bottle order[k], unit for unit, through one
-            // renaming of the colours that keeps the joins.
+            // Bottle k of the canonical form is bottle order[k], unit for unit, colours and joins
+            // kept.
             std::vector<int> sorted = order;
             std::sort(sorted.begin(), sorted.end());
             std::vector<int> all(order.size());
             std::iota(all.begin(), all.end(), 0);
             ASSERT_EQ(sorted, all);
-            std::map<int, int> renaming;
-            std::map<int, int> inverse;
             const auto slots = static_cast<std::size_t>(model.SlotCount());
             for (std::size_t k = 0; k < order.size(); ++k) {
                 for (std::size_t i = 0; i < slots; ++i) {
                     const std::uint8_t from = state[static_cast<std::size_t>(order[k]) * slots + i];
                     const std::uint8_t to = unpacked[k * slots + i];
-                    ASSERT_EQ(from == 0, to == 0);
-                    ASSERT_EQ(from & BoardModel::kJoined, to & BoardModel::kJoined);
-                    if (from == 0) continue;
-                    const int a = from & BoardModel::kColorMask;
-                    const int b = to & BoardModel::kColorMask;
-                    ASSERT_EQ(renaming.emplace(a, b).first->second, b);
-                    ASSERT_EQ(inverse.emplace(b, a).first->second, a);
+                    ASSERT_EQ(from, to) << "bottle " << k << ", unit " << i;
                 }
             }
         }
@@ -175,9 +167,8 @@ TEST(PackedModelTest, OnlyBoardsOfAtMost64BottlesOfAtMost8UnitsFit) {
     }
 }
 
-// Both forms fold states by the same invariants, so they find the same verdict and the same
-// shortest length, on levels dealt as the game deals them. The rare ties that neither form breaks
-// fall differently, so either may meet a few states twice that the other meets once.
+// Both forms fold states up to bottle order exactly, so on levels dealt as the game deals them they
+// find the same verdict and shortest length and meet the very same states.
 TEST(PackedModelTest, BothStateFormsAnswerAlike) {
     struct Case {
         int colors;
@@ -199,9 +190,9 @@ TEST(PackedModelTest, BothStateFormsAnswerAlike) {
                 ASSERT_EQ(packed.verdict, bytes.verdict);
                 EXPECT_EQ(packed.measures.solutionLength, bytes.measures.solutionLength);
                 EXPECT_EQ(packed.measures.complete, bytes.measures.complete);
-                const auto states = static_cast<double>(packed.measures.states);
-                EXPECT_NEAR(states, static_cast<double>(bytes.measures.states), 0.01 * states);
-                EXPECT_NEAR(packed.measures.deadEndShare, bytes.measures.deadEndShare, 0.01);
+                EXPECT_EQ(packed.measures.states, bytes.measures.states);
+                EXPECT_DOUBLE_EQ(packed.measures.averageBranching, bytes.measures.averageBranching);
+                EXPECT_DOUBLE_EQ(packed.measures.deadEndShare, bytes.measures.deadEndShare);
                 if (packed.verdict != Verdict::Solvable) continue;
                 Puzzle played = puzzle;
                 for (const Move move : packed.solution)

@@ -1,16 +1,18 @@
 // The search: verdicts, shortest solutions and the difficulty measures, on boards whose answers
-// are known by hand, and against a plain breadth-first search over the rules without any state
-// folding on small dealt boards.
+// are known by hand, and against a plain breadth-first search over the rules on small dealt
+// boards (without any state folding for the answers, up to bottle order for the state count).
 
 #include "PuzzleText.h"
 #include "engine/core/Log.h"
 #include "levels/solver/Solver.h"
 
+#include <algorithm>
 #include <deque>
 #include <gtest/gtest.h>
 #include <stop_token>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -204,7 +206,7 @@ TEST(SolverSearchTest, MalformedPuzzlesAreRefusedWithAWarning) {
 }
 
 // Breadth first over the rules alone, every board its own state: the verdict and the length of a
-// shortest solution, which folding states up to bottle order and colour names must not change.
+// shortest solution, which folding states up to bottle order must not change.
 struct PlainAnswer {
     bool solvable = false;
     int length = -1;
@@ -227,6 +229,34 @@ PlainAnswer PlainSearch(const Puzzle& start) {
     return {};
 }
 
+// The boards reachable from start, solved ones not played on, counted once per board up to bottle
+// order (the bottles' texts sorted): what the search's state count must be.
+std::size_t PlainStateCount(const Puzzle& start) {
+    const auto key = [](const Puzzle& puzzle) {
+        std::vector<std::string> bottles;
+        for (const auto& bottle : puzzle.bottles)
+            bottles.push_back(Text(Puzzle{puzzle.capacity, {bottle}}));
+        std::sort(bottles.begin(), bottles.end());
+        std::string text;
+        for (const std::string& bottle : bottles)
+            text += bottle + ' ';
+        return text;
+    };
+    std::unordered_set<std::string> seen{key(start)};
+    std::deque<Puzzle> queue{start};
+    while (!queue.empty()) {
+        const Puzzle puzzle = queue.front();
+        queue.pop_front();
+        if (decant::solver::IsSolved(puzzle)) continue;
+        for (const Move move : decant::solver::LegalMoves(puzzle)) {
+            Puzzle next = puzzle;
+            decant::solver::ApplyMove(next, move);
+            if (seen.insert(key(next)).second) queue.push_back(std::move(next));
+        }
+    }
+    return seen.size();
+}
+
 TEST(SolverSearchTest, AgreesWithAPlainSearchOnDealtBoards) {
     struct Case {
         int colors;
@@ -245,6 +275,7 @@ TEST(SolverSearchTest, AgreesWithAPlainSearchOnDealtBoards) {
             const Result result = decant::solver::Solve(puzzle);
             ASSERT_EQ(result.verdict, plain.solvable ? Verdict::Solvable : Verdict::Unsolvable);
             EXPECT_EQ(result.measures.solutionLength, plain.length);
+            EXPECT_EQ(result.measures.states, PlainStateCount(puzzle));
             if (plain.solvable) {
                 EXPECT_TRUE(Replays(puzzle, result.solution));
             }
