@@ -94,14 +94,17 @@ std::optional<BottleShape> BottleShape::Parse(std::string_view text, std::string
     return shape;
 }
 
-std::optional<BottleShape> BottleShape::Load(const std::filesystem::path& assetsDirectory) {
+std::optional<std::string> BottleShape::ReadText(const std::filesystem::path& assetsDirectory) {
     const std::filesystem::path path = assetsDirectory / kFile;
-    const std::optional<std::string> text = engine::ReadFile(path);
-    if (!text) {
-        engine::Log::Error(kContext, "Cannot read {0}; the bottle cannot be drawn", path.string());
-        return std::nullopt;
-    }
-    return Parse(*text, path.string());
+    std::optional<std::string> text = engine::ReadFile(path);
+    if (!text) engine::Log::Error(kContext, "Cannot read {0}; the bottle cannot be drawn", path.string());
+    return text;
+}
+
+std::optional<BottleShape> BottleShape::Load(const std::filesystem::path& assetsDirectory) {
+    const std::optional<std::string> text = ReadText(assetsDirectory);
+    if (!text) return std::nullopt;
+    return Parse(*text, (assetsDirectory / kFile).string());
 }
 
 } // namespace decant

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct BottleShape {
     static std::optional<BottleShape> Parse(std::string_view text, std::string_view source);
     // Reads kFile below the assets folder.
     static std::optional<BottleShape> Load(const std::filesystem::path& assetsDirectory);
+    // The text of kFile below the assets folder; nothing, logged, when it cannot be read.
+    static std::optional<std::string> ReadText(const std::filesystem::path& assetsDirectory);
 
     static constexpr std::string_view kFile = "bottle/bottle.json";
 };

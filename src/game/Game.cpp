@@ -22,6 +22,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "game/BottleArt.h"
+#include "game/PictureCache.h"
 #include "levels/AutoGenerateBottle.h"
 #include "levels/BottlesGenerator.h"
 #include "levels/GenerateBottleFromFile.h"
@@ -111,12 +112,29 @@ void FitToReach(engine::Sprite* sprite, const RowProfile& reach, float pixelsPer
         engine::Log::Warning("Game", "{0}; drawing its whole rectangle", fitted.Error().message);
 }
 
-BottleSprites MakeBottleSprites(const BottleShape& shape, float pixelsPerUnit) {
+// The body, the border and the lid, from the picture folder when it holds them for this shape at this
+// scale; a shape without a file to key it by is drawn every time.
+std::vector<engine::Image> BottlePictures(const BottleShape& shape, float pixelsPerUnit,
+                                          const PictureCache& cache, std::optional<std::uint64_t> shapeKey) {
+    const auto draw = [&shape, pixelsPerUnit] {
+        BottleArt::Glass glass = BottleArt::GlassPictures(shape, pixelsPerUnit);
+        std::vector<engine::Image> pictures;
+        pictures.push_back(std::move(glass.body));
+        pictures.push_back(std::move(glass.border));
+        pictures.push_back(BottleArt::Lid(shape, pixelsPerUnit));
+        return pictures;
+    };
+    if (!shapeKey) return draw();
+    return cache.Get("bottle", PictureCache::Hash(pixelsPerUnit, *shapeKey), 3, draw);
+}
+
+BottleSprites MakeBottleSprites(const BottleShape& shape, float pixelsPerUnit, const PictureCache& cache,
+                                std::optional<std::uint64_t> shapeKey) {
     BottleSprites sprites;
-    const BottleArt::Glass glass = BottleArt::GlassPictures(shape, pixelsPerUnit);
-    sprites.body = SpriteOf(glass.body, "BottleBody", pixelsPerUnit);
-    sprites.border = SpriteOf(glass.border, "BottleBorder", pixelsPerUnit);
-    sprites.lid = SpriteOf(BottleArt::Lid(shape, pixelsPerUnit), "BottleLid", pixelsPerUnit);
+    const std::vector<engine::Image> pictures = BottlePictures(shape, pixelsPerUnit, cache, shapeKey);
+    sprites.body = SpriteOf(pictures[0], "BottleBody", pixelsPerUnit);
+    sprites.border = SpriteOf(pictures[1], "BottleBorder", pixelsPerUnit);
+    sprites.lid = SpriteOf(pictures[2], "BottleLid", pixelsPerUnit);
     FitToReach(sprites.body.get(), BottleArt::BodyReach(shape, pixelsPerUnit), pixelsPerUnit);
     FitToReach(sprites.border.get(), BottleArt::BorderReach(shape, pixelsPerUnit), pixelsPerUnit);
     FitToReach(sprites.lid.get(), BottleArt::LidReach(shape, pixelsPerUnit), pixelsPerUnit);
@@ -188,15 +206,23 @@ const engine::PrefabOf<BottleView>* MakeBottlePrefab(engine::AssetRegistry& asse
 }
 
 // Behind everything, filling the design screen.
-void MakeBackground(engine::Scene& scene, const GameConfig::Layout& layout, Pictures pictures) {
+void MakeBackground(engine::Scene& scene, const GameConfig::Layout& layout, Pictures pictures,
+                    const PictureCache& cache) {
     engine::GameObject& object = scene.CreateGameObject("Background");
     auto& renderer = object.AddComponent<engine::SpriteRenderer>();
     renderer.SetSortingOrder(kBackgroundSortingOrder);
     if (pictures == Pictures::Skip) return;
     const int width = std::max(1, static_cast<int>(layout.designWidth) / kBackgroundDownscale);
     const int height = std::max(1, static_cast<int>(layout.designHeight) / kBackgroundDownscale);
-    renderer.SetSprite(SpriteOf(BottleArt::Background(width, height), "Background",
-                                layout.pixelsPerUnit / static_cast<float>(kBackgroundDownscale)));
+    const std::uint64_t key =
+        PictureCache::Hash(static_cast<float>(height), PictureCache::Hash(static_cast<float>(width), 0));
+    const std::vector<engine::Image> picture = cache.Get("background", key, 1, [width, height] {
+        std::vector<engine::Image> drawn;
+        drawn.push_back(BottleArt::Background(width, height));
+        return drawn;
+    });
+    renderer.SetSprite(
+        SpriteOf(picture[0], "Background", layout.pixelsPerUnit / static_cast<float>(kBackgroundDownscale)));
 }
 
 // The background is opaque and covers the view: drawn without blending, it also takes the place of
@@ -394,13 +420,22 @@ const engine::PrefabOf<LevelView>* MakeLevelTemplate(engine::AssetRegistry& asse
 } // namespace
 
 Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::Input* input,
-                  const std::filesystem::path& assetsDirectory, engine::Object& storage, Pictures pictures) {
+                  const std::filesystem::path& assetsDirectory, engine::Object& storage, Pictures pictures,
+                  std::optional<std::filesystem::path> pictureFolder) {
     std::optional<GameConfig> config = GameConfig::Load(assetsDirectory);
     if (!config) return nullptr;
-    std::optional<BottleShape> shape = BottleShape::Load(assetsDirectory);
+    std::optional<std::string> shapeText = BottleShape::ReadText(assetsDirectory);
+    if (!shapeText) return nullptr;
+    std::optional<BottleShape> shape =
+        BottleShape::Parse(*shapeText, (assetsDirectory / BottleShape::kFile).string());
     if (!shape) return nullptr;
-    Sources sources{std::move(*config), CelebrationConfig::Load(assetsDirectory / kCelebrationFile),
-                    std::move(*shape), assetsDirectory, pictures};
+    Sources sources{std::move(*config),
+                    CelebrationConfig::Load(assetsDirectory / kCelebrationFile),
+                    std::move(*shape),
+                    assetsDirectory,
+                    pictures,
+                    std::move(pictureFolder),
+                    std::move(*shapeText)};
     return Build(scene, assets, input, std::move(sources), storage);
 }
 
@@ -411,6 +446,8 @@ Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::I
     parts.celebration = std::move(sources.celebration);
     parts.bottleShape = std::move(sources.bottleShape);
     parts.pictures = sources.pictures;
+    parts.pictureFolder = std::move(sources.pictureFolder);
+    if (!sources.bottleShapeFile.empty()) parts.bottleShapeKey = PictureCache::Hash(sources.bottleShapeFile);
     if (parts.celebration && parts.pictures == Pictures::Make)
         parts.particleSprites = LoadParticleSprites(*parts.celebration, sources.assetsDirectory);
     engine::ShaderLibrary shaders(sources.assetsDirectory);
@@ -455,7 +492,7 @@ Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::I
     camera.SetBackgroundColor(kClearColor);
     cameraObject.transform().SetPosition({0.0f, 0.0f, -10.0f});
     parts.camera = &camera;
-    MakeBackground(scene, cfg.layout, parts.pictures);
+    MakeBackground(scene, cfg.layout, parts.pictures, PictureCache(parts.pictureFolder));
     MakeDifficultyPips(scene, cfg.layout, *parts.levelController, parts.pictures);
     DrawBackgroundOpaque(scene, shaders);
 
@@ -478,7 +515,8 @@ void Game::MakeGenerator(engine::AssetRegistry& assets) {
     bottle.input = _parts.input;
     bottle.shape = _parts.bottleShape;
     if (_parts.pictures == Pictures::Make)
-        bottle.sprites = MakeBottleSprites(_parts.bottleShape, _parts.config.layout.pixelsPerUnit);
+        bottle.sprites = MakeBottleSprites(_parts.bottleShape, _parts.config.layout.pixelsPerUnit,
+                                           PictureCache(_parts.pictureFolder), _parts.bottleShapeKey);
     bottle.liquidMaterial = _parts.liquidMaterial;
     bottle.areaData = _parts.areaData;
     templateParts.bottlePrefab = MakeBottlePrefab(assets, std::move(bottle));

@@ -9,7 +9,9 @@
 // bottle/tilt-table.txt, and the board's water streams by the "stream" material. A shader or table
 // that cannot be loaded is logged and the game goes on without it (no liquid, upright layers).
 // A run that draws nothing (headless, Pictures::Skip) makes no picture at all: the bottles, the
-// background, the pips and the particles keep their renderers, without sprites.
+// background, the pips and the particles keep their renderers, without sprites. Given a picture
+// folder, the background and the bottle's pictures are kept there between runs (PictureCache), the
+// bottle's keyed by the shape file's bytes, so a later start reads them instead of drawing them.
 //
 // Until the level-complete popup exists, winning a board goes to the next level as soon as the
 // board's own completion delay is over.
@@ -22,6 +24,7 @@
 #include "game/GameConfig.h"
 #include "presentation/CelebrationConfig.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -64,6 +67,10 @@ public:
         std::optional<CelebrationConfig> celebration;
         BottleShape bottleShape;
         Pictures pictures = Pictures::Make;
+        // Where the drawn pictures are kept between runs, and the hash of the bottle shape's file that
+        // keys its pictures; without either they are drawn every time.
+        std::optional<std::filesystem::path> pictureFolder;
+        std::optional<std::uint64_t> bottleShapeKey;
         // The particle effects' pictures by the file name the effects give.
         std::map<std::string, std::shared_ptr<engine::Sprite>> particleSprites;
         // The water stream's material: a band of its "_Color" with soft edges.
@@ -90,7 +97,8 @@ public:
     // used.
     static Game* Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::Input* input,
                        const std::filesystem::path& assetsDirectory, engine::Object& storage,
-                       Pictures pictures = Pictures::Make);
+                       Pictures pictures = Pictures::Make,
+                       std::optional<std::filesystem::path> pictureFolder = std::nullopt);
     // What Build reads from the assets folder; tests may hand in their own.
     struct Sources {
         GameConfig config;
@@ -99,6 +107,10 @@ public:
         // Where the particle pictures and the shaders are found.
         std::filesystem::path assetsDirectory;
         Pictures pictures = Pictures::Make;
+        // Where the drawn pictures are kept between runs, and the bytes of the bottle shape's file,
+        // which key its pictures (a shape made in code has none: drawn every time).
+        std::optional<std::filesystem::path> pictureFolder;
+        std::string bottleShapeFile;
     };
     static Game* Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::Input* input,
                        Sources sources, engine::Object& storage);
