@@ -63,49 +63,53 @@ std::uint64_t PackedModel::Term(std::uint64_t key) {
     return hashing::Mix(key ^ hashing::kSeed);
 }
 
+std::uint32_t PackedModel::Facts(std::uint64_t key) const {
+    const int length = Length(key);
+    const int room = (_slots - length) * _slotBits;
+    const std::uint64_t ones = _repeat[static_cast<std::size_t>(_slots)];
+    // The top unit moved to the lowest bits (an empty bottle's key is 0 however far it moves).
+    const std::uint64_t fromTop = key >> std::min(room, 63);
+    const std::uint64_t top = fromTop & _colorMask;
+    // Units from the top down while each is joined to the one below; the bottom one never is.
+    const int run =
+        _unitsByBits[static_cast<std::size_t>(std::countr_zero(~fromTop & (_joinedBit * ones)))] + 1;
+    const bool oneColor = OneColor(key, length);
+    // A completed bottle ignores taps; an empty one cannot be lifted, a full one takes nothing.
+    const bool completed = length >= _capacity && oneColor;
+    const bool settled = length <= _threshold || _capacity - length <= _threshold;
+    return static_cast<std::uint32_t>(length) | static_cast<std::uint32_t>(run) << 4 |
+           static_cast<std::uint32_t>(top) << kTopShift |
+           static_cast<std::uint32_t>(!completed && length > _threshold) << kSourceBit |
+           static_cast<std::uint32_t>(!completed && _capacity - length > _threshold) << kTargetBit |
+           static_cast<std::uint32_t>(!(oneColor && settled)) << kUnsolvedBit;
+}
+
 void PackedModel::Describe() {
-    // Members read into locals and facts written to local arrays first: stores of bytes may alias
-    // any member, which would have the compiler load every member again after each one.
+    // Facts written to local arrays first: stores of bytes may alias any member, which would have
+    // the compiler load every member again after each one.
     const int count = _bottles;
-    const int slots = _slots;
-    const int slotBits = _slotBits;
-    const int capacity = _capacity;
-    const int threshold = _threshold;
-    const std::uint64_t colorMask = _colorMask;
-    const std::uint64_t ones = _repeat[static_cast<std::size_t>(slots)];
-    const std::uint64_t joinedUnits = _joinedBit * ones;
-    const std::uint64_t colorUnits = colorMask * ones;
-    const std::uint64_t keyMask = LowMask(_bottleBits);
-    const std::uint8_t* lengthByZeros = _lengthByZeros.data();
-    const std::uint8_t* unitsByBits = _unitsByBits.data();
     std::array<std::uint8_t, kMaxBottles> lengths, runs, tops;
     std::array<std::uint64_t, BoardModel::kMaxColors + 1> byTop;
     std::fill(byTop.begin(), byTop.begin() + _colors + 1, 0);
     std::uint64_t sources = 0;
     std::uint64_t targets = 0;
     std::uint64_t unsolved = 0;
+    FactsEntry* cache = _factsCache.data();
     for (int b = 0; b < count; ++b) {
         const auto at = static_cast<std::size_t>(b);
         const std::uint64_t key = _key[at];
-        const int length = lengthByZeros[std::countr_zero(key)];
-        const int room = (slots - length) * slotBits;
-        // The top unit moved to the lowest bits (an empty bottle's key is 0 however far it moves).
-        const std::uint64_t fromTop = key >> std::min(room, 63);
-        const auto top = static_cast<std::size_t>(fromTop & colorMask);
-        // Units from the top down while each is joined to the one below; the bottom one never is.
-        runs[at] = static_cast<std::uint8_t>(unitsByBits[std::countr_zero(~fromTop & joinedUnits)] + 1);
-        lengths[at] = static_cast<std::uint8_t>(length);
+        // A search meets few distinct bottles, again and again.
+        FactsEntry& entry = cache[(key * 0x9e3779b97f4a7c15ull) >> (64 - kFactsCacheBits)];
+        if (entry.key != key) entry = {key, Facts(key)};
+        const std::uint32_t facts = entry.facts;
+        lengths[at] = static_cast<std::uint8_t>(facts & 15);
+        runs[at] = static_cast<std::uint8_t>((facts >> 4) & 15);
+        const std::uint32_t top = (facts >> kTopShift) & 255;
         tops[at] = static_cast<std::uint8_t>(top);
         byTop[top] |= 1ull << b;
-        const std::uint64_t bottom = (key >> ((slots - 1) * slotBits)) & colorMask;
-        const std::uint64_t filled = (room >= 64 ? 0 : ~0ull << room) & keyMask;
-        const bool oneColor = ((key ^ (bottom * ones)) & colorUnits & filled) == 0;
-        // A completed bottle ignores taps; an empty one cannot be lifted, a full one takes nothing.
-        const bool completed = length >= capacity && oneColor;
-        const bool settled = length <= threshold || capacity - length <= threshold;
-        sources |= static_cast<std::uint64_t>(!completed && length > threshold) << b;
-        targets |= static_cast<std::uint64_t>(!completed && capacity - length > threshold) << b;
-        unsolved |= static_cast<std::uint64_t>(!(oneColor && settled)) << b;
+        sources |= static_cast<std::uint64_t>((facts >> kSourceBit) & 1) << b;
+        targets |= static_cast<std::uint64_t>((facts >> kTargetBit) & 1) << b;
+        unsolved |= static_cast<std::uint64_t>((facts >> kUnsolvedBit) & 1) << b;
     }
     std::copy(lengths.begin(), lengths.begin() + count, _length.begin());
     std::copy(runs.begin(), runs.begin() + count, _run.begin());
@@ -244,16 +248,18 @@ std::uint64_t PackedModel::Pour(Move move) {
 }
 
 void PackedModel::WritePoured(std::uint64_t* out) const {
-    // The other keys stay in order: each lands at its place among them shifted past the new keys
-    // below it, and each new key after the old keys at most its own. Counting rather than
-    // branching, so the loop does not mispredict; the two keys replaced go to a spare slot.
+    // The other keys stay in order, so the child is a merge: first where the two new keys land
+    // (each after the kept keys at most its own), then every place read from there, packed as it
+    // goes. Counting and selecting rather than branching, so the loops do not mispredict; reads
+    // rather than scattered writes, so no load waits on a store.
     const int count = _bottles;
-    const int skipA = _rank[static_cast<std::size_t>(_childFrom)];
-    const int skipB = _rank[static_cast<std::size_t>(_childTo)];
+    const int rankA = _rank[static_cast<std::size_t>(_childFrom)];
+    const int rankB = _rank[static_cast<std::size_t>(_childTo)];
+    const int skipA = std::min(rankA, rankB);
+    const int skipB = std::max(rankA, rankB);
     const std::uint64_t low = std::min(_childSource, _childTarget);
     const std::uint64_t high = std::max(_childSource, _childTarget);
     const std::uint64_t* sorted = _sorted.data();
-    std::array<std::uint64_t, kMaxBottles + 1> merged;
     int atLow = 0;
     int atHigh = 1;
     for (int r = 0; r < count; ++r) {
@@ -261,14 +267,30 @@ void PackedModel::WritePoured(std::uint64_t* out) const {
         const int kept = static_cast<int>(r != skipA) & static_cast<int>(r != skipB);
         atLow += kept & static_cast<int>(key <= low);
         atHigh += kept & static_cast<int>(key <= high);
-        const int place = r - static_cast<int>(r > skipA) - static_cast<int>(r > skipB) +
-                          static_cast<int>(low < key) + static_cast<int>(high < key);
-        const int slot = place + (count - place) * (1 - kept);
-        merged[static_cast<std::size_t>(slot)] = key;
     }
-    merged[static_cast<std::size_t>(atLow)] = low;
-    merged[static_cast<std::size_t>(atHigh)] = high;
-    Pack(merged.data(), out);
+    const int bits = _bottleBits;
+    std::uint64_t word = 0;
+    int used = 0;
+    std::size_t at = 0;
+    for (int k = 0; k < count; ++k) {
+        // The kept key of this place, then its place in the parent past the two left out (the
+        // new keys' own places read a key they do not use, at most one past the last).
+        const int kept = k - static_cast<int>(k > atLow) - static_cast<int>(k > atHigh);
+        int r = kept + static_cast<int>(kept >= skipA);
+        r += static_cast<int>(r >= skipB);
+        std::uint64_t key = sorted[r];
+        key = k == atLow ? low : key;
+        key = k == atHigh ? high : key;
+        word |= key << used;
+        used += bits;
+        if (used < 64) continue;
+        out[at++] = word;
+        used -= 64;
+        // The bits of this key that did not fit start the next word.
+        word = used > 0 ? key >> (bits - used) : 0;
+    }
+    if (used > 0) out[at++] = word;
+    std::fill(out + at, out + _words, 0);
 }
 
 void PackedModel::Successor(Move move, std::uint64_t* out, std::vector<int>* order) {

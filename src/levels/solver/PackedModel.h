@@ -80,6 +80,13 @@ private:
     int Unsolved(std::uint64_t key) const;
     // The state's terms in the order-free hash.
     static std::uint64_t Term(std::uint64_t key);
+    // One bottle's facts: length (bits 0-3), top record's units (4-7), top colour, and whether it
+    // may pour, may take, and keeps the board from being solved.
+    static constexpr int kTopShift = 8;
+    static constexpr int kSourceBit = 16;
+    static constexpr int kTargetBit = 17;
+    static constexpr int kUnsolvedBit = 18;
+    std::uint32_t Facts(std::uint64_t key) const;
     // Fills the per-bottle facts of _key and the masks of the bottles that pour and take.
     void Describe();
     void Pack(const std::uint64_t* keys, std::uint64_t* out) const;
@@ -106,14 +113,23 @@ private:
     // units and colour, and where it stands in key order.
     std::array<std::uint64_t, kMaxBottles> _key{};
     std::array<std::uint8_t, kMaxBottles> _length{}, _run{}, _top{}, _rank{};
-    // The keys in ascending order.
-    std::array<std::uint64_t, kMaxBottles> _sorted{};
+    // The keys in ascending order, and room for the merge to read one past the last.
+    std::array<std::uint64_t, kMaxBottles + 2> _sorted{};
     std::uint64_t _hash = 0;
     // Bottles that may pour, that may take, and per top colour (0 for empty) the bottles showing it.
     std::uint64_t _sources = 0, _targets = 0;
     std::array<std::uint64_t, BoardModel::kMaxColors + 1> _tops{};
     // Bottles that keep the state from being solved.
     std::uint64_t _unsolved = 0;
+
+    // Bottles seen and their facts; no bottle has the key of all ones (its bottom unit would be
+    // joined).
+    struct FactsEntry {
+        std::uint64_t key = ~0ull;
+        std::uint32_t facts = 0;
+    };
+    static constexpr int kFactsCacheBits = 12;
+    std::vector<FactsEntry> _factsCache = std::vector<FactsEntry>(std::size_t{1} << kFactsCacheBits);
 
     // The last successor's two new keys and its hash.
     std::uint64_t _childSource = 0, _childTarget = 0;
