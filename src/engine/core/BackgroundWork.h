@@ -8,8 +8,12 @@
 // - Completions run on the main thread only, in the order their jobs were posted, each at most once.
 // - A completion whose owner has been destroyed by then is dropped, never run.
 // - A job that throws has its completion dropped and the failure logged on the main thread.
-// - When the service goes (at shutdown), the running job is waited for; jobs not yet started and
-//   completions not yet run are dropped: none runs after that.
+// - A job may take a std::stop_token and should give up soon once stop is requested; its answer is
+//   dropped then anyway. Stop is requested for every job of an owner found destroyed when the frame
+//   drains the queue (a job of such an owner that has not started yet never starts), and for every
+//   job when the service goes.
+// - When the service goes (at shutdown), the running job is asked to stop and waited for; jobs not
+//   yet started and completions not yet run are dropped: none runs after that.
 // Threads are platform-specific; MakeBackgroundWork() gives this platform's kind.
 
 #include "engine/core/Object.h"
@@ -18,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <utility>
 
 namespace engine {
@@ -28,15 +33,28 @@ public:
 
     // Runs job on a worker; completion(result) follows on the main thread while owner lives.
     template <typename T>
-    void Run(const Object& owner, std::function<T()> job, std::function<void(T&&)> completion) {
+    void Run(const Object& owner, std::function<T(std::stop_token)> job,
+             std::function<void(T&&)> completion) {
         auto result = std::make_shared<std::optional<T>>();
-        Post([job = std::move(job), result] { result->emplace(job()); },
-             [result, completion = std::move(completion), lifetime = owner.LifetimeToken()] {
+        const std::shared_ptr<Lifetime>& lifetime = owner.LifetimeToken();
+        Post([job = std::move(job), result](std::stop_token stop) { result->emplace(job(std::move(stop))); },
+             [result, completion = std::move(completion), lifetime] {
                  if (lifetime->alive && result->has_value()) completion(std::move(**result));
-             });
+             },
+             lifetime);
+    }
+    // The same for a job too short to need a stop request.
+    template <typename T>
+    void Run(const Object& owner, std::function<T()> job, std::function<void(T&&)> completion) {
+        Run<T>(owner, std::function<T(std::stop_token)>([job = std::move(job)](const std::stop_token&) {
+                   return job();
+               }),
+               std::move(completion));
     }
 
-    // The frame's drain: runs the completions of finished jobs, up to the first job still running.
+    // The frame's drain: runs the completions of finished jobs, up to the first job still running
+    // (jobs the completions post wait for the next drain), then asks the jobs of destroyed owners to
+    // stop.
     virtual void RunCompletions() = 0;
     // Jobs posted and not yet completed or dropped.
     virtual std::size_t Pending() const = 0;
@@ -50,8 +68,11 @@ public:
     }
 
 protected:
-    // job runs on a worker; completion on the main thread, after job has returned normally.
-    virtual void Post(std::function<void()> job, std::function<void()> completion) = 0;
+    // job runs on a worker with a token that is stopped once owner is found destroyed or the service
+    // goes; completion runs on the main thread, after job has returned normally. owner is read on
+    // the main thread only.
+    virtual void Post(std::function<void(std::stop_token)> job, std::function<void()> completion,
+                      std::shared_ptr<const Lifetime> owner) = 0;
 };
 
 std::unique_ptr<BackgroundWork> MakeBackgroundWork();

@@ -15,6 +15,9 @@ ThreadBackgroundWork::~ThreadBackgroundWork() {
         const std::lock_guard lock(_mutex);
         _stopping = true;
         _jobs.clear();
+        // The running job hears this and returns soon, so shutdown does not wait for a long search.
+        for (Entry& entry : _entries)
+            entry.stop.request_stop();
     }
     _wake.notify_all();
     if (_worker.joinable()) _worker.join();
@@ -22,12 +25,16 @@ ThreadBackgroundWork::~ThreadBackgroundWork() {
     _entries.clear();
 }
 
-void ThreadBackgroundWork::Post(std::function<void()> job, std::function<void()> completion) {
+void ThreadBackgroundWork::Post(std::function<void(std::stop_token)> job, std::function<void()> completion,
+                                std::shared_ptr<const Lifetime> owner) {
     {
         const std::lock_guard lock(_mutex);
         const std::uint64_t sequence = _nextSequence++;
-        _jobs.push_back({sequence, std::move(job)});
-        _entries.push_back({sequence, std::move(completion), false, {}});
+        Entry& entry = _entries.emplace_back();
+        entry.sequence = sequence;
+        entry.completion = std::move(completion);
+        entry.owner = std::move(owner);
+        _jobs.push_back({sequence, std::move(job), entry.stop.get_token()});
         if (!_worker.joinable()) _worker = std::thread([this] { WorkerLoop(); });
     }
     _wake.notify_one();
@@ -45,7 +52,8 @@ void ThreadBackgroundWork::WorkerLoop() {
         }
         std::string failure;
         try {
-            job.run();
+            // Stopped before it started: its owner is gone, so nobody wants the answer.
+            if (!job.stop.stop_requested()) job.run(job.stop);
         } catch (const std::exception& error) {
             failure = error.what()[0] != '\0' ? error.what() : "unknown error";
         } catch (...) {
@@ -71,11 +79,18 @@ void ThreadBackgroundWork::Finish(std::uint64_t sequence, std::string failure) {
 }
 
 void ThreadBackgroundWork::RunCompletions() {
+    std::uint64_t end = 0;
+    {
+        const std::lock_guard lock(_mutex);
+        end = _nextSequence;
+    }
     for (;;) {
         Entry entry;
         {
             const std::lock_guard lock(_mutex);
-            if (_entries.empty() || !_entries.front().finished) return;
+            // A job posted by a completion of this drain waits for the next frame, even when it
+            // finishes before the drain does, so a frame's share of answers does not hang on timing.
+            if (_entries.empty() || !_entries.front().finished || _entries.front().sequence >= end) break;
             entry = std::move(_entries.front());
             _entries.pop_front();
         }
@@ -86,6 +101,13 @@ void ThreadBackgroundWork::RunCompletions() {
         }
         entry.completion();
     }
+    StopJobsOfDestroyedOwners();
+}
+
+void ThreadBackgroundWork::StopJobsOfDestroyedOwners() {
+    const std::lock_guard lock(_mutex);
+    for (Entry& entry : _entries)
+        if (!entry.finished && entry.owner && !entry.owner->alive) entry.stop.request_stop();
 }
 
 std::size_t ThreadBackgroundWork::Pending() const {

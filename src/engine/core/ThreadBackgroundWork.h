@@ -1,7 +1,7 @@
 #pragma once
 // The desktop kind of BackgroundWork: one worker thread, started with the first job, so a run that
 // never posts one starts no thread. One worker keeps jobs in posting order and leaves the other
-// cores to the frame.
+// cores to the frame. Each job has a stop source of its own, so stopping one leaves the others.
 
 #include "engine/core/BackgroundWork.h"
 
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -26,23 +27,29 @@ public:
     void WaitIdle() override;
 
 protected:
-    void Post(std::function<void()> job, std::function<void()> completion) override;
+    void Post(std::function<void(std::stop_token)> job, std::function<void()> completion,
+              std::shared_ptr<const Lifetime> owner) override;
 
 private:
     // A posted job's main-thread side; its job waits in _jobs under the same sequence number.
     struct Entry {
         std::uint64_t sequence = 0;
         std::function<void()> completion;
+        std::shared_ptr<const Lifetime> owner; // read on the main thread only
+        std::stop_source stop;
         bool finished = false;
         std::string failure; // the job's exception message; empty when it returned normally
     };
     struct Job {
         std::uint64_t sequence = 0;
-        std::function<void()> run;
+        std::function<void(std::stop_token)> run;
+        std::stop_token stop;
     };
 
     void WorkerLoop();
     void Finish(std::uint64_t sequence, std::string failure);
+    // Main thread: stop requests for the jobs of owners destroyed since.
+    void StopJobsOfDestroyedOwners();
 
     mutable std::mutex _mutex;
     std::condition_variable _wake;     // a job was posted, or the service stops

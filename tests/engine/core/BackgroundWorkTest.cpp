@@ -1,6 +1,6 @@
 // Work off the frame: jobs on a worker, completions on the main thread in posting order when the
-// frame drains them, a destroyed owner's completion dropped, a failing job reported, and a
-// shutdown that waits for the running job and runs nothing after.
+// frame drains them, a destroyed owner's completion dropped and its jobs asked to stop, a failing
+// job reported, and a shutdown that stops and waits for the running job and runs nothing after.
 
 #include "engine/core/BackgroundWork.h"
 
@@ -9,9 +9,11 @@
 #include "engine/core/ThreadBackgroundWork.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -32,6 +34,25 @@ struct Gate {
             started.set_value();
             opened.wait();
             finished = true;
+            return 0;
+        };
+    }
+};
+
+// A job that runs until it is asked to stop, as a long search does, and notes that it was asked.
+struct UntilStopped {
+    std::promise<void> started;
+    std::atomic<bool> sawStop{false};
+
+    std::function<int(std::stop_token)> Job() {
+        return [this](std::stop_token stop) {
+            started.set_value();
+            std::mutex mutex;
+            std::condition_variable_any wake;
+            std::unique_lock lock(mutex);
+            // Wakes on the stop request and on nothing else.
+            wake.wait(lock, stop, [] { return false; });
+            sawStop = stop.stop_requested();
             return 0;
         };
     }
@@ -117,6 +138,59 @@ TEST(BackgroundWork, ADestroyedOwnersCompletionIsDroppedAndTheOthersStillRun) {
         scene.Step(kDt);
         EXPECT_EQ(completed, (std::vector<std::string>{"first", "last"}));
         EXPECT_EQ(scene.Work().Pending(), 0u);
+    }
+}
+
+TEST(BackgroundWork, TheRunningJobIsAskedToStopWhenItsOwnerIsDestroyedOrTheServiceGoes) {
+    enum class End { OwnerDestroyed, SceneGoes, ServiceGoes };
+    struct Case {
+        const char* name;
+        End end;
+    };
+    const std::vector<Case> cases = {{"the owner is destroyed", End::OwnerDestroyed},
+                                     {"the scene that owns the work goes", End::SceneGoes},
+                                     {"the service alone goes", End::ServiceGoes}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scene = std::make_unique<engine::Scene>();
+        std::unique_ptr<engine::BackgroundWork> alone = engine::MakeBackgroundWork();
+        engine::BackgroundWork& work = c.end == End::ServiceGoes ? *alone : scene->Work();
+        engine::GameObject& owner = scene->CreateGameObject("Owner");
+        engine::GameObject& other = scene->CreateGameObject("Other");
+        UntilStopped search;
+        std::atomic<bool> queuedRan{false};
+        std::vector<std::string> completed;
+        work.Run<int>(owner, search.Job(), [&](int&&) { completed.emplace_back("search"); });
+        work.Run<int>(
+            owner,
+            [&queuedRan] {
+                queuedRan = true;
+                return 0;
+            },
+            [&](int&&) { completed.emplace_back("queued"); });
+        work.Run<int>(
+            other, [] { return 0; }, [&](int&&) { completed.emplace_back("other"); });
+        search.started.get_future().wait();
+        switch (c.end) {
+        case End::OwnerDestroyed:
+            scene->Destroy(owner);
+            scene->Step(kDt); // the drain finds the owner gone
+            work.WaitIdle();
+            scene->Step(kDt);
+            EXPECT_FALSE(queuedRan) << "a job of a destroyed owner does not start";
+            EXPECT_EQ(completed, (std::vector<std::string>{"other"})) << "other owners' work goes on";
+            EXPECT_EQ(work.Pending(), 0u);
+            break;
+        case End::SceneGoes:
+            scene.reset();
+            EXPECT_TRUE(completed.empty());
+            break;
+        case End::ServiceGoes:
+            alone.reset();
+            EXPECT_TRUE(completed.empty());
+            break;
+        }
+        EXPECT_TRUE(search.sawStop) << "the running job was asked to stop";
     }
 }
 
