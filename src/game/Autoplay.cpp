@@ -9,6 +9,9 @@
 #include "levels/LevelGenerator.h"
 #include "levels/SolverPuzzle.h"
 
+#include <stop_token>
+#include <utility>
+
 namespace decant {
 namespace {
 
@@ -82,7 +85,12 @@ void Autoplay::RequestPlan(LevelView& board) {
     solver::Puzzle puzzle = solver::FromBottlesData(_plannedFrom, bottles.front()->FullWeight());
     _planning = true;
     scene().Work().Run<solver::Result>(
-        *this, [puzzle = std::move(puzzle), options] { return solver::Solve(puzzle, options); },
+        *this,
+        [puzzle = std::move(puzzle), options](std::stop_token stop) mutable {
+            // Destroying the autoplayer or the scene stops the search, so leaving does not wait for it.
+            options.stop = std::move(stop);
+            return solver::Solve(puzzle, options);
+        },
         [this](solver::Result&& result) { OnPlanned(std::move(result)); });
 }
 

@@ -6,7 +6,7 @@
 // The search runs on the scene's background work, never inside a frame: the frame that asks for a
 // plan returns at once, the board waits meanwhile, and the plan is played from the frame that
 // drains it. A plan that comes back for a board that is gone or has changed since is dropped and
-// asked for again.
+// asked for again. Destroying the autoplayer (or the scene) stops a running search.
 //
 // Rules callers rely on:
 // - A move is tapped only when the board's move rules accept it now; otherwise (someone else played,
