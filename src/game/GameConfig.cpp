@@ -425,16 +425,20 @@ void WarnAboutRepeatedColours(const GameConfig& config) {
 }
 
 std::vector<std::filesystem::path> ListLevelFiles(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> files;
+    // Sorted by name, each name taken once: a thousand files are listed at every start.
+    std::vector<std::pair<std::string, std::filesystem::path>> named;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
-        const std::string name = it->path().filename().string();
+        std::string name = it->path().filename().string();
         if (name.starts_with("level-") && name.ends_with(".json") && it->is_regular_file(error))
-            files.push_back(it->path());
+            named.emplace_back(std::move(name), it->path());
     }
-    std::sort(files.begin(), files.end(),
-              [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
+    std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::filesystem::path> files;
+    files.reserve(named.size());
+    for (auto& [name, path] : named)
+        files.push_back(std::move(path));
     return files;
 }
 
