@@ -200,6 +200,9 @@ void RegisterRows() {
 // Prints the machine's context once, however many times the rows are run.
 class RoundReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so that a saved report reads plainly.
+    RoundReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular) {}
+
     bool ReportContext(const Context& context) override {
         if (_contextShown) return true;
         _contextShown = true;
