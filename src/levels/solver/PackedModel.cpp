@@ -14,6 +14,18 @@ std::uint64_t LowMask(int bits) {
     return bits >= 64 ? ~0ull : (1ull << bits) - 1;
 }
 
+// How many of the ascending keys[0 .. count) are at most key (count >= 1): a binary search whose
+// steps depend on count alone, so it does not mispredict.
+int AtMost(const std::uint64_t* keys, int count, std::uint64_t key) {
+    const std::uint64_t* base = keys;
+    for (int length = count; length > 1;) {
+        const int half = length / 2;
+        base = base[half] <= key ? base + half : base;
+        length -= half;
+    }
+    return static_cast<int>(base - keys) + static_cast<int>(*base <= key);
+}
+
 } // namespace
 
 bool PackedModel::Fits(const BoardModel& model) {
@@ -203,13 +215,22 @@ void PackedModel::CanonicalizeLoaded(std::uint64_t* out, std::vector<int>* order
 
 void PackedModel::LegalMoves(std::vector<Move>& moves) const {
     moves.clear();
-    // Onto an empty bottle (top colour 0) or one of the source's top colour.
+    // Onto an empty bottle (top colour 0) or one of the source's top colour. Most sources have no
+    // target: the ones that do are gathered first, without a branch on each.
+    std::array<std::uint64_t, kMaxBottles> targets;
+    std::array<int, kMaxBottles> sources;
+    int count = 0;
     for (std::uint64_t from = _sources; from != 0; from &= from - 1) {
         const int source = std::countr_zero(from);
-        std::uint64_t to =
+        const std::uint64_t to =
             _targets & (_tops[0] | _tops[_top[static_cast<std::size_t>(source)]]) & ~(1ull << source);
-        for (; to != 0; to &= to - 1)
-            moves.push_back({source, std::countr_zero(to)});
+        sources[static_cast<std::size_t>(count)] = source;
+        targets[static_cast<std::size_t>(count)] = to;
+        count += static_cast<int>(to != 0);
+    }
+    for (int k = 0; k < count; ++k) {
+        for (std::uint64_t to = targets[static_cast<std::size_t>(k)]; to != 0; to &= to - 1)
+            moves.push_back({sources[static_cast<std::size_t>(k)], std::countr_zero(to)});
     }
 }
 
@@ -250,7 +271,7 @@ std::uint64_t PackedModel::Pour(Move move) {
 void PackedModel::WritePoured(std::uint64_t* out) const {
     // The other keys stay in order, so the child is a merge: first where the two new keys land
     // (each after the kept keys at most its own), then every place read from there, packed as it
-    // goes. Counting and selecting rather than branching, so the loops do not mispredict; reads
+    // goes. Searching and selecting without branches on the keys, so nothing mispredicts; reads
     // rather than scattered writes, so no load waits on a store.
     const int count = _bottles;
     const int rankA = _rank[static_cast<std::size_t>(_childFrom)];
@@ -260,14 +281,10 @@ void PackedModel::WritePoured(std::uint64_t* out) const {
     const std::uint64_t low = std::min(_childSource, _childTarget);
     const std::uint64_t high = std::max(_childSource, _childTarget);
     const std::uint64_t* sorted = _sorted.data();
-    int atLow = 0;
-    int atHigh = 1;
-    for (int r = 0; r < count; ++r) {
-        const std::uint64_t key = sorted[r];
-        const int kept = static_cast<int>(r != skipA) & static_cast<int>(r != skipB);
-        atLow += kept & static_cast<int>(key <= low);
-        atHigh += kept & static_cast<int>(key <= high);
-    }
+    const int atLow = AtMost(sorted, count, low) - static_cast<int>(sorted[skipA] <= low) -
+                      static_cast<int>(sorted[skipB] <= low);
+    const int atHigh = AtMost(sorted, count, high) - static_cast<int>(sorted[skipA] <= high) -
+                       static_cast<int>(sorted[skipB] <= high) + 1;
     const int bits = _bottleBits;
     std::uint64_t word = 0;
     int used = 0;

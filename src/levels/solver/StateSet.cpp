@@ -1,5 +1,6 @@
 #include "levels/solver/StateSet.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace decant::solver {
@@ -57,7 +58,10 @@ std::pair<std::uint32_t, bool> StateSet::Insert(const std::uint64_t* state, std:
         if (entry == 0) {
             const auto index = static_cast<std::uint32_t>(_count);
             _slots[slot] = tag | (index + 1ull);
-            _words.insert(_words.end(), state, state + _stateWords);
+            // Resized and copied rather than inserted: a range insert of a few words costs a call.
+            const std::size_t end = _words.size();
+            _words.resize(end + _stateWords);
+            std::copy_n(state, _stateWords, _words.data() + end);
             _hashes.push_back(hash);
             ++_count;
             // Half full at most, so that probe runs stay short.
