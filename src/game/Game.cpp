@@ -421,7 +421,7 @@ const engine::PrefabOf<LevelView>* MakeLevelTemplate(engine::AssetRegistry& asse
 
 Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::Input* input,
                   const std::filesystem::path& assetsDirectory, engine::Object& storage, Pictures pictures,
-                  std::optional<std::filesystem::path> pictureFolder) {
+                  std::optional<std::filesystem::path> pictureFolder, engine::ShaderLibrary* shaders) {
     std::optional<GameConfig> config = GameConfig::Load(assetsDirectory);
     if (!config) return nullptr;
     std::optional<std::string> shapeText = BottleShape::ReadText(assetsDirectory);
@@ -435,7 +435,8 @@ Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::I
                     assetsDirectory,
                     pictures,
                     std::move(pictureFolder),
-                    std::move(*shapeText)};
+                    std::move(*shapeText),
+                    shaders};
     return Build(scene, assets, input, std::move(sources), storage);
 }
 
@@ -450,7 +451,9 @@ Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::I
     if (!sources.bottleShapeFile.empty()) parts.bottleShapeKey = PictureCache::Hash(sources.bottleShapeFile);
     if (parts.celebration && parts.pictures == Pictures::Make)
         parts.particleSprites = LoadParticleSprites(*parts.celebration, sources.assetsDirectory);
-    engine::ShaderLibrary shaders(sources.assetsDirectory);
+    std::optional<engine::ShaderLibrary> ownShaders;
+    engine::ShaderLibrary& shaders =
+        sources.shaders ? *sources.shaders : ownShaders.emplace(sources.assetsDirectory);
     parts.streamMaterial = shaders.CreateMaterial(kStreamShader, "WaterStream");
     parts.liquidMaterial = shaders.CreateMaterial(kLiquidShader, "Liquid");
     parts.areaData = BottleAreaCalculationData::Load(assets, sources.assetsDirectory / kTiltTableFile);

@@ -39,6 +39,7 @@ class Input;
 class Material;
 class Object;
 class Scene;
+class ShaderLibrary;
 class Sprite;
 } // namespace engine
 
@@ -98,7 +99,8 @@ public:
     static Game* Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::Input* input,
                        const std::filesystem::path& assetsDirectory, engine::Object& storage,
                        Pictures pictures = Pictures::Make,
-                       std::optional<std::filesystem::path> pictureFolder = std::nullopt);
+                       std::optional<std::filesystem::path> pictureFolder = std::nullopt,
+                       engine::ShaderLibrary* shaders = nullptr);
     // What Build reads from the assets folder; tests may hand in their own.
     struct Sources {
         GameConfig config;
@@ -111,6 +113,9 @@ public:
         // which key its pictures (a shape made in code has none: drawn every time).
         std::optional<std::filesystem::path> pictureFolder;
         std::string bottleShapeFile;
+        // The runtime's shader library, alive for the run, so that a shader its renderer already
+        // uses ("sprite") is compiled once; nullptr: the game loads its own from assetsDirectory.
+        engine::ShaderLibrary* shaders = nullptr;
     };
     static Game* Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::Input* input,
                        Sources sources, engine::Object& storage);

@@ -92,10 +92,11 @@ int main(int argc, char** argv) {
     // Nothing draws a plain headless run, so it makes no pictures.
     const decant::Pictures pictures =
         runtime->DrawsPictures() ? decant::Pictures::Make : decant::Pictures::Skip;
-    // The pictures drawn in code are kept in the data folder, so a later start reads them.
+    // The pictures drawn in code are kept in the data folder, so a later start reads them; the game
+    // shares the renderer's shaders, so none is compiled twice.
     decant::Game* game = decant::Game::Build(runtime->GetScene(), runtime->Assets(), &runtime->GetInput(),
                                              runtimeOptions.assetsDirectory, gameData.Storage(), pictures,
-                                             app.DataFolder().Path() / "pictures");
+                                             app.DataFolder().Path() / "pictures", &runtime->Shaders());
     if (game == nullptr) {
         std::fprintf(stderr, "decant: cannot start the game from the assets in %s\n",
                      runtimeOptions.assetsDirectory.c_str());
