@@ -44,7 +44,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stop_token>
 #include <string>
+#include <utility>
 
 namespace decant {
 namespace {
@@ -77,7 +79,8 @@ constexpr int kStreamSortingOrder = 0;
 
 // A procedurally dealt level is kept only when the solver proves it can be won; a board too large
 // to settle within this many states is kept as well (large deals with two empty bottles are
-// practically always solvable, and a build must not stall the frame).
+// practically always solvable, and a level must not keep the player waiting long). The search runs
+// off the frame; the board appears when the answer does.
 constexpr std::size_t kProceduralProofStates = 200'000;
 
 SavedDataBoolObject* MakeSwitch(engine::AssetRegistry& assets, const std::string& key,
@@ -312,10 +315,12 @@ void AddParticleViews(engine::Scene& scene, LevelView& board, const CelebrationC
     board.levelCongratsParticleView = make("LevelCongrats", celebration.levelCompleted);
 }
 
-bool ProvedOrTooLargeToProve(const BottlesData& data, int fullWeight) {
+bool ProvedOrTooLargeToProve(const BottlesData& data, int fullWeight, std::stop_token stop) {
     solver::Options options;
     options.maxStates = kProceduralProofStates;
     options.measureDeadEnds = false;
+    // A stopped search answers Unknown, read as accepted; nobody waits for that answer any more.
+    options.stop = std::move(stop);
     return solver::Solve(solver::FromBottlesData(data, fullWeight), options).verdict !=
            solver::Verdict::Unsolvable;
 }
@@ -407,8 +412,9 @@ const engine::PrefabOf<LevelView>* MakeLevelTemplate(engine::AssetRegistry& asse
                 dealer.bottleCountManual = config.bottleCountManual;
                 dealer.bottleCountLoop = config.bottleCountLoop;
                 const int fullWeight = parts.game.bottleConfig->FullWeight();
-                dealer.acceptLevel = [fullWeight](const BottlesData& data) {
-                    return ProvedOrTooLargeToProve(data, fullWeight);
+                // Runs on the background worker: it reads only its arguments.
+                dealer.acceptLevel = [fullWeight](const BottlesData& data, std::stop_token stop) {
+                    return ProvedOrTooLargeToProve(data, fullWeight, std::move(stop));
                 };
                 board.init.AddListener(dealer, [&dealer] { dealer.Init(); });
                 board.actionAddBottle.AddListener(layout, [&layout] { layout.GenerateAndUpdatePosition(); });

@@ -2,9 +2,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "ui/ListUtilities.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace decant {
 namespace {
@@ -25,28 +27,95 @@ int SumOfWeights(const BottleLayers& bottle) {
 
 } // namespace
 
+void AutoGenerateBottle::Prepare(std::function<void()> ready) {
+    ++_preparation;
+    _ready = nullptr;
+    _deal.reset();
+    // Init() says why nothing is built.
+    if (bottlesGenerator == nullptr) {
+        ready();
+        return;
+    }
+    _deal = FirstDeal(CurrentLevelIndex());
+    if (_deal->settled) {
+        ready();
+        return;
+    }
+    _ready = std::move(ready);
+    CheckOffTheFrame();
+}
+
 void AutoGenerateBottle::Init() {
     if (bottlesGenerator == nullptr) {
         engine::Log::Error(gameObject(), "No bottles generator: the level is not built");
         return;
     }
-    const int index = CurrentLevelIndex();
-    BottlesData data = GetBottlesData(index);
-    if (data.empty()) return; // the reason is logged
-    // A kept level was accepted when it was kept.
-    if (acceptLevel && !IsKept(index)) {
-        for (int attempt = 1; !acceptLevel(data); ++attempt) {
-            if (attempt == kMaxDealAttempts) {
-                engine::Log::Warning(gameObject(),
-                                     "Level {0}: all {1} deals were refused; the last one is played", index,
-                                     kMaxDealAttempts);
-                GenerateBottles(data);
-                return;
-            }
-            data = GetBottlesData(index);
-        }
+    if (_deal && _deal->settled) {
+        Build(*std::exchange(_deal, std::nullopt));
+        return;
     }
-    GenerateBottles(GetSavedBottlesData(index, std::move(data)));
+    // Built by hand, or ahead of a check still running (whose answer is then dropped).
+    ++_preparation;
+    _ready = nullptr;
+    Deal deal = FirstDeal(CurrentLevelIndex());
+    while (!deal.settled)
+        Settle(deal, acceptLevel(deal.data, {}));
+    _deal.reset();
+    Build(std::move(deal));
+}
+
+AutoGenerateBottle::Deal AutoGenerateBottle::FirstDeal(int index) const {
+    Deal deal;
+    deal.index = index;
+    deal.data = GetBottlesData(index);
+    // Nothing to build (the reason is logged), nothing to ask, or a kept level: it was accepted when
+    // it was kept.
+    deal.settled = deal.data.empty() || !acceptLevel || IsKept(index);
+    deal.keep = deal.settled;
+    return deal;
+}
+
+void AutoGenerateBottle::Settle(Deal& deal, bool accepted) const {
+    if (accepted) {
+        deal.settled = true;
+        deal.keep = true;
+        return;
+    }
+    if (deal.attempt == kMaxDealAttempts) {
+        engine::Log::Warning(gameObject(), "Level {0}: all {1} deals were refused; the last one is played",
+                             deal.index, kMaxDealAttempts);
+        deal.settled = true;
+        deal.keep = false;
+        return;
+    }
+    deal.data = GetBottlesData(deal.index);
+    ++deal.attempt;
+}
+
+void AutoGenerateBottle::Build(Deal deal) {
+    if (deal.data.empty()) return; // the reason is logged
+    GenerateBottles(deal.keep ? GetSavedBottlesData(deal.index, std::move(deal.data)) : deal.data);
+}
+
+void AutoGenerateBottle::CheckOffTheFrame() {
+    const std::uint64_t preparation = _preparation;
+    // The job gets its own copies: the check and the deal it reads must not change under it.
+    scene().Work().Run<bool>(
+        *this,
+        [accept = acceptLevel, data = _deal->data](std::stop_token stop) {
+            return accept(data, std::move(stop));
+        },
+        [this, preparation](bool&& accepted) { OnChecked(preparation, accepted); });
+}
+
+void AutoGenerateBottle::OnChecked(std::uint64_t preparation, bool accepted) {
+    if (preparation != _preparation || !_deal || _ready == nullptr) return;
+    Settle(*_deal, accepted);
+    if (!_deal->settled) {
+        CheckOffTheFrame();
+        return;
+    }
+    std::exchange(_ready, nullptr)();
 }
 
 BottlesData AutoGenerateBottle::GetBottlesData(int targetLevelIndex) const {

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "levels/ILevelPreparer.h"
 
 #include <algorithm>
 
@@ -53,8 +54,27 @@ void LevelGenerator::GenerateLevel(const engine::PrefabOf<LevelView>& levelView)
         scene().Destroy(old->SceneObject());
     }
     _currentLevel.Reset();
+    // Its preparer goes with it, and with the preparer its answer.
+    if (LevelView* waiting = _preparingLevel.Get()) scene().Destroy(waiting->SceneObject());
+    _preparingLevel.Reset();
 
     LevelView& board = scene().Instantiate(levelView, &transform());
+    auto* preparer = board.gameObject().GetComponent<ILevelPreparer>();
+    if (preparer == nullptr) {
+        StartLevel(board);
+        return;
+    }
+    _preparingLevel = engine::Handle<LevelView>(board);
+    preparer->Prepare([this, waiting = engine::Handle<LevelView>(board)] {
+        // Only the board of the last build is started; an older one is destroyed already.
+        LevelView* ready = waiting.Get();
+        if (ready == nullptr || ready != _preparingLevel.Get()) return;
+        _preparingLevel.Reset();
+        StartLevel(*ready);
+    });
+}
+
+void LevelGenerator::StartLevel(LevelView& board) {
     _currentLevel = engine::Handle<LevelView>(board);
     board.Init();
     // Owned by the generator: a completion after the generator is gone reaches nobody.

@@ -10,6 +10,12 @@
 // - Every build cleans and destroys the previous board first (its routines, pours and completion
 //   delay end with it), instantiates the template below this object, calls the board's Init() (its
 //   bottles exist when that returns) and invokes onLevelLoaded with it.
+// - A board with an ILevelPreparer (a dealt level checked off the frame) is started (Init() and
+//   onLevelLoaded) only when its preparer is ready, which may be a later frame. Until then frames go
+//   on with no board on screen: CurrentLevel() is nullptr and the level controller's last board is
+//   gone, so no tap or aid reaches a level. A build meanwhile (next, skip, previous, reload, jump)
+//   destroys the waiting board, whose answer is then dropped: no board is ever started for a level
+//   that is no longer current.
 // - The saved index never goes below 0, so a later start always finds a level; past the last
 //   template the last one serves.
 // - With no levelIndex, or no template to build, an operation logs an error and changes nothing.
@@ -61,8 +67,11 @@ public:
     // The handler on every board's OnLevelCompleted.
     void OnLevelCompleted();
 
-    // The board on screen; nullptr before the first build and once it has been destroyed.
+    // The board on screen; nullptr before the first build, while the next one waits for its
+    // preparer and once it has been destroyed.
     LevelView* CurrentLevel() const { return _currentLevel.Get(); }
+    // The board made by the last build that waits for its preparer; nullptr when none waits.
+    LevelView* PreparingLevel() const { return _preparingLevel.Get(); }
 
     // --- Authored configuration, in declaration order -----------------------------------------------
     // The saved index of the current level, counted from 0.
@@ -89,8 +98,11 @@ protected:
 private:
     // Logs why nothing can be built for `operation` and answers false.
     bool CanBuild(const char* operation) const;
+    // Init() and onLevelLoaded for a board made by GenerateLevel.
+    void StartLevel(LevelView& board);
 
     engine::Handle<LevelView> _currentLevel;
+    engine::Handle<LevelView> _preparingLevel;
 };
 
 } // namespace decant

@@ -29,6 +29,7 @@
 #include "presentation/WaterParticleView.h"
 #include "support/TempDir.h"
 #include "support/input/InputHooks.h"
+#include "ui/ListUtilities.h"
 #include "ui/RectTouchHelper.h"
 
 #include <fstream>
@@ -105,8 +106,19 @@ protected:
     GameRun& Start(const std::filesystem::path& assets) {
         run = std::make_unique<GameRun>(storage);
         EXPECT_NE(run->Build(assets), nullptr);
-        Step(3); // the generator builds in its first frame, the board wires its bottles two frames later
+        // The generator builds in its first frame (a dealt level once its check has answered), the
+        // board wires its bottles two frames later.
+        Step();
+        WaitForBoard();
+        Step(2);
         return *run;
+    }
+    // Frames, each after the background work has finished, until a board is on screen: a dealt
+    // level appears in the frame that drains the answer of its check.
+    void WaitForBoard() {
+        for (int i = 0; i < 2 * decant::AutoGenerateBottle::kMaxDealAttempts && run->game->Board() == nullptr;
+             ++i)
+            StepAfterWork();
     }
     decant::LevelView& Board() { return *run->game->Board(); }
     std::vector<decant::BottleView*> Bottles() {
@@ -280,7 +292,123 @@ TEST_F(GamePlay, WithoutLevelFilesTheLevelsAreDealtAndProvedSolvable) {
     for (int i = 0; i < 60 * 60 && SavedIndex() < 3; ++i)
         StepAfterWork();
     EXPECT_EQ(SavedIndex(), 3);
+    WaitForBoard();
     EXPECT_EQ(Bottles().size(), 7u);
+}
+
+// Dealt levels from the shipped palette: fourteen bottles first, whose check is the longest a deal
+// has, then five.
+const char* const kDealtLevels = R"({"procedural": {"bottleCountManual": [14, 5], "bottleCountLoop": [6]},
+                                     "levelViews": ["procedural"]})";
+
+class DealtPlay : public GamePlay {
+protected:
+    // The dealt levels, over a fixed shuffle; nothing is stepped yet.
+    void Build() {
+        const std::filesystem::path assets = WriteAssets({}, kDealtLevels);
+        std::filesystem::copy_file(kShippedAssets / "palette.json", assets / "palette.json",
+                                   std::filesystem::copy_options::overwrite_existing);
+        decant::ListUtilities::ResetForTests(kSeed);
+        run = std::make_unique<GameRun>(storage);
+        ASSERT_NE(run->Build(assets), nullptr);
+        run->game->Controller().OnLevelInitialized.Subscribe(
+            [this](decant::ILevelView&) { ++boardsStarted; });
+    }
+    ~DealtPlay() override { decant::ListUtilities::ResetForTests(); }
+
+    decant::LevelGenerator& Generator() { return run->game->Generator(); }
+    static std::vector<std::string> Defaults(const decant::LevelView& board) {
+        std::vector<std::string> texts;
+        for (const auto* bottle : board.gameObject().GetComponentsInChildren<decant::BottleView>()) {
+            std::string text;
+            for (const auto& layer : bottle->DefaultColors())
+                text += (text.empty() ? "" : " ") + layer.ToString();
+            texts.push_back(text);
+        }
+        return texts;
+    }
+
+    static constexpr std::uint64_t kSeed = 21;
+    int boardsStarted = 0;
+};
+
+TEST_F(DealtPlay, ADealtBoardIsCheckedOffTheFrameAndIsTheBoardAnInFrameCheckGave) {
+    Build();
+    Step(); // the generator's first frame deals level 0 and sends the deal to be checked
+    decant::LevelView* waiting = Generator().PreparingLevel();
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(run->game->Board(), nullptr) << "no board until the check answers";
+    EXPECT_EQ(waiting->gameObject().GetComponentsInChildren<decant::BottleView>().size(), 0u);
+    EXPECT_EQ(run->scene.Work().Pending(), 1u) << "the frame returned with the check still to come";
+    auto* dealer = waiting->gameObject().GetComponent<decant::AutoGenerateBottle>();
+    ASSERT_NE(dealer, nullptr);
+
+    // Each answer takes a frame; a refused deal is dealt again in the frame that receives it.
+    int answers = 0;
+    while (run->game->Board() == nullptr && answers < decant::AutoGenerateBottle::kMaxDealAttempts) {
+        run->scene.Work().WaitIdle();
+        EXPECT_EQ(run->game->Board(), nullptr) << "answered, but it reaches the board only through a frame";
+        Step();
+        ++answers;
+    }
+    ASSERT_EQ(run->game->Board(), waiting) << "the board appears in the frame that drains the answer";
+    const std::vector<std::string> dealt = Defaults(*waiting);
+    EXPECT_EQ(dealt.size(), 14u);
+    EXPECT_EQ(boardsStarted, 1);
+
+    // The same deals made and checked in place, from the same shuffle, with the game's own check.
+    decant::ListUtilities::ResetForTests(kSeed);
+    int deals = 1;
+    decant::BottlesData expected = dealer->GetBottlesData(0);
+    while (!dealer->acceptLevel(expected, {}) && deals < decant::AutoGenerateBottle::kMaxDealAttempts) {
+        expected = dealer->GetBottlesData(0);
+        ++deals;
+    }
+    EXPECT_EQ(answers, deals);
+    std::vector<std::string> expectedTexts;
+    for (const auto& bottle : expected) {
+        std::string text;
+        for (const auto& layer : bottle)
+            text += (text.empty() ? "" : " ") + layer.ToString();
+        expectedTexts.push_back(text);
+    }
+    EXPECT_EQ(dealt, expectedTexts);
+
+    Step(2);
+    EXPECT_TRUE(Board().Initialised());
+    EXPECT_EQ(run->game->Controller().CurrentLevel(), static_cast<decant::ILevelView*>(&Board()));
+}
+
+TEST_F(DealtPlay, ALevelChangeWhileADealIsCheckedDropsItsAnswerAndBuildsOnlyTheCurrentLevel) {
+    Build();
+    // The worker is held by a job of the test's, so the check of level 0 waits behind it.
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+    run->scene.Work().Run<int>(
+        run->game->gameObject(),
+        [opened] {
+            opened.wait();
+            return 0;
+        },
+        [](int&&) {});
+    Step();
+    ASSERT_NE(Generator().PreparingLevel(), nullptr);
+    Key(engine::Key::N); // skip to level 1 while level 0 waits for its check
+    EXPECT_EQ(SavedIndex(), 1);
+    EXPECT_EQ(run->game->Board(), nullptr);
+    Step(); // the drain finds the old dealer gone
+
+    open.set_value();
+    WaitForBoard();
+    ASSERT_NE(run->game->Board(), nullptr);
+    EXPECT_EQ(Defaults(Board()).size(), 5u) << "level 1's board, never level 0's";
+    EXPECT_EQ(boardsStarted, 1);
+    EXPECT_FALSE(decant::AutoGenerateBottle::MemorySavedDict().contains(0)) << "the stale deal is not kept";
+    EXPECT_TRUE(decant::AutoGenerateBottle::MemorySavedDict().contains(1));
+    run->scene.Work().WaitIdle();
+    Step(3);
+    EXPECT_EQ(boardsStarted, 1);
+    EXPECT_TRUE(Board().Initialised());
 }
 
 // The active label below the difficulty area and its number of pips, "" when none or several are shown.
@@ -306,8 +434,10 @@ TEST_F(GamePlay, ThePipsAtTheTopShowTheDifficultyOfTheLevelOnScreen) {
                               "levelViews": ["procedural"]})"));
     EXPECT_EQ(ShownDifficulty(run->scene), (std::pair<std::string, int>{"Easy", 1}));
     Key(engine::Key::N);
+    WaitForBoard();
     EXPECT_EQ(ShownDifficulty(run->scene), (std::pair<std::string, int>{"Hard", 3}));
     Key(engine::Key::N);
+    WaitForBoard();
     EXPECT_EQ(ShownDifficulty(run->scene), (std::pair<std::string, int>{"VeryHard", 4}));
 }
 

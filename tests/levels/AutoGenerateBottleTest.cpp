@@ -1,13 +1,21 @@
 // The procedural level builder: bottle counts, the deal, the shuffle, the kept levels, the
-// acceptance hook and the authored values it cannot use.
+// acceptance hook (in place, and off the frame when the level is prepared) and the authored values
+// it cannot use.
 
 #include "levels/AutoGenerateBottle.h"
 
 #include "BuilderScene.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <thread>
 
 namespace {
 
@@ -255,7 +263,7 @@ TEST_F(AutoGenerateBottleTest, ARefusedDealIsDealtAgainFromTheSameDrawsAndOnlyTh
         decant::ListUtilities::ResetForTests(5);
         AutoGenerateBottle::ResetMemorySavedDictForTests();
         auto& builder = AddBuilder({}, {8});
-        builder.acceptLevel = [&offered](const BottlesData& data) {
+        builder.acceptLevel = [&offered](const BottlesData& data, std::stop_token) {
             offered.push_back(data);
             return offered.size() == 3;
         };
@@ -281,7 +289,7 @@ TEST_F(AutoGenerateBottleTest, ARefusedDealIsDealtAgainFromTheSameDrawsAndOnlyTh
     // A kept level is not offered again.
     auto& later = AddBuilder({}, {8});
     int asked = 0;
-    later.acceptLevel = [&asked](const BottlesData&) {
+    later.acceptLevel = [&asked](const BottlesData&, std::stop_token) {
         ++asked;
         return false;
     };
@@ -295,7 +303,7 @@ TEST_F(AutoGenerateBottleTest, ARefusedDealIsDealtAgainFromTheSameDrawsAndOnlyTh
 TEST_F(AutoGenerateBottleTest, WhenEveryDealIsRefusedTheLastOneIsPlayedWithAWarningAndNotKept) {
     auto& builder = AddBuilder({}, {8});
     std::vector<BottlesData> offered;
-    builder.acceptLevel = [&offered](const BottlesData& data) {
+    builder.acceptLevel = [&offered](const BottlesData& data, std::stop_token) {
         offered.push_back(data);
         return false;
     };
@@ -310,6 +318,176 @@ TEST_F(AutoGenerateBottleTest, WhenEveryDealIsRefusedTheLastOneIsPlayedWithAWarn
     // The next build of the index tries again.
     builder.Init();
     EXPECT_EQ(offered.size(), 2u * AutoGenerateBottle::kMaxDealAttempts);
+}
+
+TEST_F(AutoGenerateBottleTest, APreparedLevelIsCheckedOffTheFrameWithTheDealsAndBoardOfAnInPlaceCheck) {
+    struct Case {
+        std::string what;
+        std::size_t acceptedDeal; // 0: every deal is refused
+    };
+    const std::vector<Case> cases = {
+        {"the first deal accepted", 1}, {"the third deal accepted", 3}, {"every deal refused", 0}};
+    // Offers seen by acceptLevel, and the bottles built in the end.
+    struct Outcome {
+        std::vector<Texts> offered;
+        Texts built;
+        bool kept = false;
+    };
+    const std::thread::id main = std::this_thread::get_id();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The answer for the n-th deal offered, counted from 1.
+        const auto answer = [&c](std::size_t n) { return n == c.acceptedDeal; };
+        const auto start = [this] {
+            decant::ListUtilities::ResetForTests(5);
+            AutoGenerateBottle::ResetMemorySavedDictForTests();
+            levelIndex.SetValue(9);
+            return Bottles().size();
+        };
+        const auto builtSince = [this](std::size_t before) {
+            const Texts all = DefaultsOfBottles();
+            return Texts(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        };
+
+        Outcome inPlace;
+        std::size_t before = start();
+        auto& reference = AddBuilder({}, {8});
+        reference.acceptLevel = [&](const BottlesData& data, std::stop_token) {
+            inPlace.offered.push_back(Text(data));
+            return answer(inPlace.offered.size());
+        };
+        reference.Init();
+        inPlace.built = builtSince(before);
+        inPlace.kept = AutoGenerateBottle::MemorySavedDict().contains(9);
+
+        Outcome prepared;
+        std::vector<std::thread::id> checkThreads;
+        before = start();
+        auto& builder = AddBuilder({}, {8});
+        builder.acceptLevel = [&](const BottlesData& data, std::stop_token) {
+            prepared.offered.push_back(Text(data));
+            checkThreads.push_back(std::this_thread::get_id());
+            return answer(prepared.offered.size());
+        };
+        int readyCalls = 0;
+        builder.Prepare([&] {
+            ++readyCalls;
+            builder.Init();
+        });
+        EXPECT_EQ(readyCalls, 0);
+        EXPECT_TRUE(builder.Checking());
+        EXPECT_EQ(Bottles().size(), before) << "no bottle before the answer";
+        // One answer reaches the builder per frame; a refused deal is dealt again and sent off in it.
+        int frames = 0;
+        while (readyCalls == 0 && frames < 2 * AutoGenerateBottle::kMaxDealAttempts) {
+            scene.Work().WaitIdle();
+            Step();
+            ++frames;
+        }
+        prepared.built = builtSince(before);
+        prepared.kept = AutoGenerateBottle::MemorySavedDict().contains(9);
+
+        EXPECT_EQ(readyCalls, 1);
+        EXPECT_FALSE(builder.Checking());
+        EXPECT_EQ(static_cast<std::size_t>(frames), inPlace.offered.size());
+        EXPECT_EQ(prepared.offered, inPlace.offered);
+        EXPECT_EQ(prepared.built, inPlace.built);
+        ASSERT_EQ(prepared.built.size(), 8u);
+        EXPECT_EQ(prepared.built, prepared.offered.back()) << "the deciding deal is the one built";
+        EXPECT_EQ(prepared.kept, c.acceptedDeal != 0);
+        EXPECT_EQ(inPlace.kept, prepared.kept);
+        for (const std::thread::id thread : checkThreads)
+            EXPECT_NE(thread, main) << "the check runs off the frame";
+    }
+    const Texts messages = log.Messages();
+    EXPECT_EQ(std::ranges::count(messages, "Level 9: all 32 deals were refused; the last one is played"), 2)
+        << "once for each way of checking";
+}
+
+TEST_F(AutoGenerateBottleTest, WithNothingToCheckAPreparedLevelIsReadyInsideTheCall) {
+    struct Case {
+        std::string what;
+        bool kept, check;
+    };
+    for (const Case& c : {Case{"no check wired", false, false}, Case{"a kept level", true, true}}) {
+        SCOPED_TRACE(c.what);
+        AutoGenerateBottle::ResetMemorySavedDictForTests();
+        levelIndex.SetValue(9);
+        if (c.kept) AddBuilder({}, {8}).Init();
+        const BottlesData keptBefore = c.kept ? AutoGenerateBottle::MemorySavedDict().at(9) : BottlesData{};
+        auto& builder = AddBuilder({}, {8});
+        int asked = 0;
+        if (c.check) {
+            builder.acceptLevel = [&asked](const BottlesData&, std::stop_token) {
+                ++asked;
+                return false;
+            };
+        }
+        bool ready = false;
+        builder.Prepare([&ready] { ready = true; });
+        EXPECT_TRUE(ready);
+        EXPECT_FALSE(builder.Checking());
+        EXPECT_EQ(scene.Work().Pending(), 0u);
+        const std::size_t before = Bottles().size();
+        builder.Init();
+        const Texts all = DefaultsOfBottles();
+        const Texts built(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        EXPECT_EQ(built, Text(AutoGenerateBottle::MemorySavedDict().at(9)));
+        if (c.kept) {
+            EXPECT_EQ(built, Text(keptBefore));
+        }
+        EXPECT_EQ(asked, 0);
+    }
+}
+
+TEST_F(AutoGenerateBottleTest, ABuilderDestroyedOrShutDownWhileItsCheckRunsStopsTheCheckAndDropsItsAnswer) {
+    enum class End { BoardReplaced, Shutdown };
+    struct Case {
+        std::string what;
+        End end;
+    };
+    for (const Case& c :
+         {Case{"the board is replaced", End::BoardReplaced}, Case{"shutdown", End::Shutdown}}) {
+        SCOPED_TRACE(c.what);
+        AutoGenerateBottle::ResetMemorySavedDictForTests();
+        levelIndex.SetValue(9);
+        // A scene of its own, so that the test can end it.
+        std::optional<engine::Scene> own(std::in_place);
+        engine::GameObject& object = own->CreateGameObject("Level");
+        auto& builder = object.AddComponent<AutoGenerateBottle>();
+        builder.levelIndex = &levelIndex;
+        builder.bottlesGenerator = &generator;
+        builder.bottleConfig = &config;
+        builder.colorObjects = palette;
+        builder.bottleCountLoop = {8};
+        std::promise<void> started;
+        std::atomic<bool> sawStop{false};
+        // A check that runs until it is asked to stop, as a search too long to wait for does.
+        builder.acceptLevel = [&](const BottlesData&, std::stop_token stop) {
+            started.set_value();
+            std::mutex mutex;
+            std::condition_variable_any wake;
+            std::unique_lock lock(mutex);
+            wake.wait(lock, stop, [] { return false; });
+            sawStop = stop.stop_requested();
+            return true;
+        };
+        bool ready = false;
+        builder.Prepare([&ready] { ready = true; });
+        started.get_future().wait();
+        if (c.end == End::BoardReplaced) {
+            own->Destroy(object);
+            own->Step(builderstest::kFrame); // the drain finds the builder gone and stops its check
+            own->Work().WaitIdle();
+            own->Step(builderstest::kFrame);
+        } else {
+            own.reset();
+        }
+        EXPECT_TRUE(sawStop);
+        EXPECT_FALSE(ready);
+        EXPECT_TRUE(AutoGenerateBottle::MemorySavedDict().empty())
+            << "an answer nobody waits for keeps nothing";
+    }
 }
 
 TEST_F(AutoGenerateBottleTest, ANegativeLevelIndexBuildsLevelZeroWithAWarning) {
