@@ -101,6 +101,7 @@ void PackedModel::Describe() {
     // the compiler load every member again after each one.
     const int count = _bottles;
     std::array<std::uint8_t, kMaxBottles> lengths, runs, tops;
+    std::array<std::uint64_t, kMaxBottles> terms;
     std::array<std::uint64_t, BoardModel::kMaxColors + 1> byTop;
     std::fill(byTop.begin(), byTop.begin() + _colors + 1, 0);
     std::uint64_t sources = 0;
@@ -112,7 +113,8 @@ void PackedModel::Describe() {
         const std::uint64_t key = _key[at];
         // A search meets few distinct bottles, again and again.
         FactsEntry& entry = cache[(key * 0x9e3779b97f4a7c15ull) >> (64 - kFactsCacheBits)];
-        if (entry.key != key) entry = {key, Facts(key)};
+        if (entry.key != key) entry = {key, Term(key), Facts(key)};
+        terms[at] = entry.term;
         const std::uint32_t facts = entry.facts;
         lengths[at] = static_cast<std::uint8_t>(facts & 15);
         runs[at] = static_cast<std::uint8_t>((facts >> 4) & 15);
@@ -126,6 +128,7 @@ void PackedModel::Describe() {
     std::copy(lengths.begin(), lengths.begin() + count, _length.begin());
     std::copy(runs.begin(), runs.begin() + count, _run.begin());
     std::copy(tops.begin(), tops.begin() + count, _top.begin());
+    std::copy(terms.begin(), terms.begin() + count, _term.begin());
     std::copy(byTop.begin(), byTop.begin() + _colors + 1, _tops.begin());
     _sources = sources;
     _targets = targets;
@@ -257,14 +260,13 @@ std::pair<std::uint64_t, std::uint64_t> PackedModel::Poured(Move move) const {
 }
 
 std::uint64_t PackedModel::Pour(Move move) {
-    const std::uint64_t source = _key[static_cast<std::size_t>(move.from)];
-    const std::uint64_t target = _key[static_cast<std::size_t>(move.to)];
     const auto [poured, filled] = Poured(move);
     _childFrom = move.from;
     _childTo = move.to;
     _childSource = poured;
     _childTarget = filled;
-    _childHash = _hash - Term(source) - Term(target) + Term(poured) + Term(filled);
+    _childHash = _hash - _term[static_cast<std::size_t>(move.from)] -
+                 _term[static_cast<std::size_t>(move.to)] + Term(poured) + Term(filled);
     return _childHash;
 }
 

@@ -113,6 +113,8 @@ private:
     // units and colour, and where it stands in key order.
     std::array<std::uint64_t, kMaxBottles> _key{};
     std::array<std::uint8_t, kMaxBottles> _length{}, _run{}, _top{}, _rank{};
+    // Each bottle's term in the state's hash.
+    std::array<std::uint64_t, kMaxBottles> _term{};
     // The keys in ascending order, and room for the merge to read one past the last.
     std::array<std::uint64_t, kMaxBottles + 2> _sorted{};
     std::uint64_t _hash = 0;
@@ -122,10 +124,11 @@ private:
     // Bottles that keep the state from being solved.
     std::uint64_t _unsolved = 0;
 
-    // Bottles seen and their facts; no bottle has the key of all ones (its bottom unit would be
-    // joined).
+    // Bottles seen, their terms in the state hash and their facts; no bottle has the key of all ones (its
+    // bottom unit would be joined).
     struct FactsEntry {
         std::uint64_t key = ~0ull;
+        std::uint64_t term = 0;
         std::uint32_t facts = 0;
     };
     static constexpr int kFactsCacheBits = 12;
