@@ -78,6 +78,9 @@ void BM_Solve(benchmark::State& state) {
     state.counters["solvable"] = solvable / solves;
     state.counters["unknown"] = unknown / solves;
     state.counters["states/s"] = benchmark::Counter(states, benchmark::Counter::kIsRate);
+    // Seconds per state met ("380n" is 380 nanoseconds), the search's figure of merit.
+    state.counters["perState"] =
+        benchmark::Counter(states, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     // Pours tried, each a canonical form and a look-up: the search's inner loop.
     state.counters["pours/s"] = benchmark::Counter(moves, benchmark::Counter::kIsRate);
 }
