@@ -20,14 +20,27 @@ constexpr int kDistinctColours = 7;
 // Random streams: level i draws from stream i, calibration from streams above every level.
 constexpr std::uint64_t kCalibrationStream = 1'000'000'000;
 // A level that has dealt this many boards without one in its window widens the window a little.
+// A level that aims at a score counts only the solvable boards that missed it, since some of its
+// shapes are solvable in one deal of thousands.
 constexpr int kWidenEvery = 150;
 constexpr double kWidenStep = 0.05;
-// Past this many deals a level gives up (its shape has run out of new solvable boards).
+constexpr double kScoreWidenStep = 1.0;
+// Past this many deals (or, aiming at a score, solvable misses) a level gives up: its shape has
+// run out of new solvable boards. Aiming at a score it also stops after kGiveUpAfterDeals deals,
+// for a shape that is hardly ever solvable.
 constexpr int kGiveUpAfter = 20000;
+constexpr int kGiveUpAfterDeals = 10'000'000;
 
 std::uint64_t ShapeStream(const LevelShape& shape) {
     return kCalibrationStream + static_cast<std::uint64_t>(shape.bottles * 1000 + shape.colors * 10) +
-           (shape.fill == LevelFill::Packed ? 0 : 1);
+           static_cast<std::uint64_t>(shape.fill);
+}
+
+// Whether two neighbouring quarters of one bottle share a colour (one layer of two or more).
+bool HasDoubleLayer(const std::vector<std::vector<int>>& bottles) {
+    return std::any_of(bottles.begin(), bottles.end(), [](const std::vector<int>& bottle) {
+        return std::adjacent_find(bottle.begin(), bottle.end()) != bottle.end();
+    });
 }
 
 // Bottom-first contents of each bottle, as file slots (top first).
@@ -54,12 +67,14 @@ struct LevelSetGenerator::Candidate {
 };
 
 struct LevelSetGenerator::Search {
-    explicit Search(std::uint64_t seed, int index)
-        : target(LevelSchedule::For(index)), random(seed, static_cast<std::uint64_t>(index)) {}
+    Search(const LevelTarget& levelTarget, std::uint64_t seed, int index)
+        : target(levelTarget), random(seed, static_cast<std::uint64_t>(index)) {}
 
     LevelTarget target;
     LevelRandom random;
     int attempts = 0;
+    // Solvable boards outside the window or shorter than the target asks.
+    int misses = 0;
     std::vector<Candidate> found;
 };
 
@@ -76,7 +91,7 @@ std::optional<std::vector<int>> LevelSetGenerator::Deal(const LevelShape& shape,
     random.Shuffle(quarters);
 
     std::vector<std::vector<int>> bottles(static_cast<std::size_t>(shape.bottles));
-    if (shape.fill == LevelFill::Packed) {
+    if (shape.fill != LevelFill::Spread) {
         for (std::size_t q = 0; q < quarters.size(); ++q)
             bottles[q / kSlotsPerBottle].push_back(quarters[q]);
     } else {
@@ -94,6 +109,8 @@ std::optional<std::vector<int>> LevelSetGenerator::Deal(const LevelShape& shape,
             std::all_of(bottle.begin(), bottle.end(), [&](int c) { return c == bottle[0]; });
         if (complete) return std::nullopt;
     }
+    // Rejecting the deal, rather than mending it, keeps every split deal equally likely.
+    if (shape.fill == LevelFill::Split && HasDoubleLayer(bottles)) return std::nullopt;
     return ToSlots(bottles);
 }
 
@@ -136,6 +153,10 @@ void LevelSetGenerator::Calibrate(const std::vector<LevelShape>& shapes) {
         std::sort(scores.begin(), scores.end());
 }
 
+LevelTarget LevelSetGenerator::TargetFor(int index) const {
+    return _options.schedule ? _options.schedule(index) : LevelSchedule::For(index);
+}
+
 double LevelSetGenerator::ScoreAt(const LevelShape& shape, double quantile) const {
     const auto found = _calibration.find(shape);
     if (quantile <= 0 || found == _calibration.end() || found->second.empty())
@@ -147,20 +168,38 @@ double LevelSetGenerator::ScoreAt(const LevelShape& shape, double quantile) cons
     return scores[std::min(at, scores.size() - 1)];
 }
 
+std::pair<double, double> LevelSetGenerator::Window(const Search& search) const {
+    const LevelTarget& target = search.target;
+    if (target.score) {
+        const int widened = search.misses / kWidenEvery;
+        const double half = LevelTarget::kScoreHalfWidth + widened * kScoreWidenStep;
+        return {*target.score - half, *target.score + half};
+    }
+    const int widened = search.attempts / kWidenEvery;
+    return {ScoreAt(target.shape, target.lowQuantile - widened * kWidenStep),
+            ScoreAt(target.shape, target.highQuantile + widened * kWidenStep)};
+}
+
+bool LevelSetGenerator::GivenUp(const Search& search) {
+    if (search.target.score) return search.misses >= kGiveUpAfter || search.attempts >= kGiveUpAfterDeals;
+    return search.attempts >= kGiveUpAfter;
+}
+
 std::optional<LevelSetGenerator::Candidate> LevelSetGenerator::NextCandidate(Search& search) const {
-    const LevelShape& shape = search.target.shape;
-    while (search.attempts < kGiveUpAfter) {
-        const int widened = search.attempts / kWidenEvery;
+    while (!GivenUp(search)) {
+        const auto [low, high] = Window(search);
         ++search.attempts;
-        const double low = ScoreAt(shape, search.target.lowQuantile - widened * kWidenStep);
-        const double high = ScoreAt(shape, search.target.highQuantile + widened * kWidenStep);
-        auto slots = Deal(shape, search.random);
+        auto slots = Deal(search.target.shape, search.random);
         if (!slots) continue;
         Candidate candidate;
         candidate.result = SolveSlots(*slots);
         if (candidate.result.verdict != solver::Verdict::Solvable) continue;
         candidate.difficulty = LevelDifficulty::Score(candidate.result.measures);
-        if (candidate.difficulty < low || candidate.difficulty > high) continue;
+        const bool tooShort = candidate.result.measures.solutionLength < search.target.minMoves;
+        if (tooShort || candidate.difficulty < low || candidate.difficulty > high) {
+            ++search.misses;
+            continue;
+        }
         candidate.canon = LevelCanon::Of(*slots);
         const bool seen = std::any_of(search.found.begin(), search.found.end(),
                                       [&](const Candidate& other) { return other.canon == candidate.canon; });
@@ -175,9 +214,12 @@ std::optional<LevelSetGenerator::Candidate> LevelSetGenerator::NextCandidate(Sea
 
 std::vector<GeneratedLevel>
 LevelSetGenerator::Run(const std::function<void(int, const GeneratedLevel&)>& accepted) {
+    // Only windows given as quantiles need a shape's calibration sample.
     std::vector<LevelShape> shapes;
     for (int i = 0; i < _options.count; ++i) {
-        const LevelShape shape = LevelSchedule::For(i).shape;
+        const LevelTarget target = TargetFor(i);
+        if (target.score) continue;
+        const LevelShape shape = target.shape;
         if (std::find(shapes.begin(), shapes.end(), shape) == shapes.end()) shapes.push_back(shape);
     }
     Calibrate(shapes);
@@ -187,7 +229,7 @@ LevelSetGenerator::Run(const std::function<void(int, const GeneratedLevel&)>& ac
     std::vector<Search> searches;
     searches.reserve(static_cast<std::size_t>(_options.count));
     for (int i = 0; i < _options.count; ++i)
-        searches.emplace_back(_options.seed, i);
+        searches.emplace_back(TargetFor(i), _options.seed, i);
     ParallelFor(_options.count, _options.jobs, [&](int i) {
         Search& search = searches[static_cast<std::size_t>(i)];
         if (auto candidate = NextCandidate(search)) search.found.push_back(std::move(*candidate));
