@@ -118,7 +118,7 @@ void FitToReach(engine::Sprite* sprite, const RowProfile& reach, float pixelsPer
 // The body, the border and the lid, from the picture folder when it holds them for this shape at this
 // scale; a shape without a file to key it by is drawn every time.
 std::vector<engine::Image> BottlePictures(const BottleShape& shape, float pixelsPerUnit,
-                                          const PictureCache& cache, std::optional<std::uint64_t> shapeKey) {
+                                          const PictureCache& cache, const std::string& shapeFile) {
     const auto draw = [&shape, pixelsPerUnit] {
         BottleArt::Glass glass = BottleArt::GlassPictures(shape, pixelsPerUnit);
         std::vector<engine::Image> pictures;
@@ -127,14 +127,31 @@ std::vector<engine::Image> BottlePictures(const BottleShape& shape, float pixels
         pictures.push_back(BottleArt::Lid(shape, pixelsPerUnit));
         return pictures;
     };
-    if (!shapeKey) return draw();
-    return cache.Get("bottle", PictureCache::Hash(pixelsPerUnit, *shapeKey), 3, draw);
+    if (shapeFile.empty()) return draw();
+    return cache.Get("bottle", PictureCache::Hash(pixelsPerUnit, PictureCache::Hash(shapeFile)), 3, draw);
 }
 
-BottleSprites MakeBottleSprites(const BottleShape& shape, float pixelsPerUnit, const PictureCache& cache,
-                                std::optional<std::uint64_t> shapeKey) {
+// The background picture's size: a quarter of the design screen's.
+int BackgroundPixels(float designPixels) {
+    return std::max(1, static_cast<int>(designPixels) / kBackgroundDownscale);
+}
+
+engine::Image BackgroundPicture(const GameConfig::Layout& layout, const PictureCache& cache) {
+    const int width = BackgroundPixels(layout.designWidth);
+    const int height = BackgroundPixels(layout.designHeight);
+    const std::uint64_t key =
+        PictureCache::Hash(static_cast<float>(height), PictureCache::Hash(static_cast<float>(width), 0));
+    std::vector<engine::Image> picture = cache.Get("background", key, 1, [width, height] {
+        std::vector<engine::Image> drawn;
+        drawn.push_back(BottleArt::Background(width, height));
+        return drawn;
+    });
+    return std::move(picture[0]);
+}
+
+BottleSprites MakeBottleSprites(const BottleShape& shape, float pixelsPerUnit,
+                                const std::vector<engine::Image>& pictures) {
     BottleSprites sprites;
-    const std::vector<engine::Image> pictures = BottlePictures(shape, pixelsPerUnit, cache, shapeKey);
     sprites.body = SpriteOf(pictures[0], "BottleBody", pixelsPerUnit);
     sprites.border = SpriteOf(pictures[1], "BottleBorder", pixelsPerUnit);
     sprites.lid = SpriteOf(pictures[2], "BottleLid", pixelsPerUnit);
@@ -208,24 +225,14 @@ const engine::PrefabOf<BottleView>* MakeBottlePrefab(engine::AssetRegistry& asse
         });
 }
 
-// Behind everything, filling the design screen.
-void MakeBackground(engine::Scene& scene, const GameConfig::Layout& layout, Pictures pictures,
-                    const PictureCache& cache) {
+// Behind everything, filling the design screen; `picture` is null when nothing draws the run.
+void MakeBackground(engine::Scene& scene, const GameConfig::Layout& layout, const engine::Image* picture) {
     engine::GameObject& object = scene.CreateGameObject("Background");
     auto& renderer = object.AddComponent<engine::SpriteRenderer>();
     renderer.SetSortingOrder(kBackgroundSortingOrder);
-    if (pictures == Pictures::Skip) return;
-    const int width = std::max(1, static_cast<int>(layout.designWidth) / kBackgroundDownscale);
-    const int height = std::max(1, static_cast<int>(layout.designHeight) / kBackgroundDownscale);
-    const std::uint64_t key =
-        PictureCache::Hash(static_cast<float>(height), PictureCache::Hash(static_cast<float>(width), 0));
-    const std::vector<engine::Image> picture = cache.Get("background", key, 1, [width, height] {
-        std::vector<engine::Image> drawn;
-        drawn.push_back(BottleArt::Background(width, height));
-        return drawn;
-    });
+    if (picture == nullptr || picture->IsEmpty()) return;
     renderer.SetSprite(
-        SpriteOf(picture[0], "Background", layout.pixelsPerUnit / static_cast<float>(kBackgroundDownscale)));
+        SpriteOf(*picture, "Background", layout.pixelsPerUnit / static_cast<float>(kBackgroundDownscale)));
 }
 
 // The background is opaque and covers the view: drawn without blending, it also takes the place of
@@ -425,36 +432,52 @@ const engine::PrefabOf<LevelView>* MakeLevelTemplate(engine::AssetRegistry& asse
 
 } // namespace
 
-Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::Input* input,
-                  const std::filesystem::path& assetsDirectory, engine::Object& storage, Pictures pictures,
-                  std::optional<std::filesystem::path> pictureFolder, engine::ShaderLibrary* shaders) {
+std::optional<Game::Sources> Game::Read(const std::filesystem::path& assetsDirectory, Pictures pictures,
+                                        std::optional<std::filesystem::path> pictureFolder) {
     std::optional<GameConfig> config = GameConfig::Load(assetsDirectory);
-    if (!config) return nullptr;
+    if (!config) return std::nullopt;
     std::optional<std::string> shapeText = BottleShape::ReadText(assetsDirectory);
-    if (!shapeText) return nullptr;
+    if (!shapeText) return std::nullopt;
     std::optional<BottleShape> shape =
         BottleShape::Parse(*shapeText, (assetsDirectory / BottleShape::kFile).string());
-    if (!shape) return nullptr;
+    if (!shape) return std::nullopt;
     Sources sources{std::move(*config),
                     CelebrationConfig::Load(assetsDirectory / kCelebrationFile),
                     std::move(*shape),
                     assetsDirectory,
                     pictures,
                     std::move(pictureFolder),
-                    std::move(*shapeText),
-                    shaders};
-    return Build(scene, assets, input, std::move(sources), storage);
+                    std::move(*shapeText)};
+    if (pictures == Pictures::Make) sources.drawn = DrawPictures(sources);
+    return sources;
+}
+
+Game::Drawn Game::DrawPictures(const Sources& sources) {
+    const PictureCache cache(sources.pictureFolder);
+    const float pixelsPerUnit = sources.config.layout.pixelsPerUnit;
+    return {BackgroundPicture(sources.config.layout, cache),
+            BottlePictures(sources.bottleShape, pixelsPerUnit, cache, sources.bottleShapeFile)};
+}
+
+Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::Input* input,
+                  const std::filesystem::path& assetsDirectory, engine::Object& storage, Pictures pictures,
+                  std::optional<std::filesystem::path> pictureFolder, engine::ShaderLibrary* shaders) {
+    std::optional<Sources> sources = Read(assetsDirectory, pictures, std::move(pictureFolder));
+    if (!sources) return nullptr;
+    sources->shaders = shaders;
+    return Build(scene, assets, input, std::move(*sources), storage);
 }
 
 Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::Input* input, Sources sources,
                   engine::Object& storage) {
+    Drawn drawn;
+    if (sources.pictures == Pictures::Make)
+        drawn = sources.drawn ? std::move(*sources.drawn) : DrawPictures(sources);
     Parts parts;
     parts.config = std::move(sources.config);
     parts.celebration = std::move(sources.celebration);
     parts.bottleShape = std::move(sources.bottleShape);
     parts.pictures = sources.pictures;
-    parts.pictureFolder = std::move(sources.pictureFolder);
-    if (!sources.bottleShapeFile.empty()) parts.bottleShapeKey = PictureCache::Hash(sources.bottleShapeFile);
     if (parts.celebration && parts.pictures == Pictures::Make)
         parts.particleSprites = LoadParticleSprites(*parts.celebration, sources.assetsDirectory);
     std::optional<engine::ShaderLibrary> ownShaders;
@@ -501,12 +524,12 @@ Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::I
     camera.SetBackgroundColor(kClearColor);
     cameraObject.transform().SetPosition({0.0f, 0.0f, -10.0f});
     parts.camera = &camera;
-    MakeBackground(scene, cfg.layout, parts.pictures, PictureCache(parts.pictureFolder));
+    MakeBackground(scene, cfg.layout, parts.pictures == Pictures::Make ? &drawn.background : nullptr);
     MakeDifficultyPips(scene, cfg.layout, *parts.levelController, parts.pictures);
     DrawBackgroundOpaque(scene, shaders);
 
     auto& game = scene.CreateGameObject("Game").AddComponent<Game>(std::move(parts));
-    game.MakeGenerator(assets);
+    game.MakeGenerator(assets, drawn.bottle);
     return &game;
 }
 
@@ -515,7 +538,7 @@ Game::Game(Parts parts) : _parts(std::move(parts)) {
 
 Game::~Game() = default;
 
-void Game::MakeGenerator(engine::AssetRegistry& assets) {
+void Game::MakeGenerator(engine::AssetRegistry& assets, const std::vector<engine::Image>& bottlePictures) {
     TemplateParts templateParts;
     templateParts.game = _parts;
     templateParts.streamPrefab = MakeStreamPrefab(assets, _parts.streamMaterial);
@@ -523,9 +546,9 @@ void Game::MakeGenerator(engine::AssetRegistry& assets) {
     bottle.config = _parts.bottleConfig;
     bottle.input = _parts.input;
     bottle.shape = _parts.bottleShape;
-    if (_parts.pictures == Pictures::Make)
-        bottle.sprites = MakeBottleSprites(_parts.bottleShape, _parts.config.layout.pixelsPerUnit,
-                                           PictureCache(_parts.pictureFolder), _parts.bottleShapeKey);
+    if (bottlePictures.size() == 3)
+        bottle.sprites =
+            MakeBottleSprites(_parts.bottleShape, _parts.config.layout.pixelsPerUnit, bottlePictures);
     bottle.liquidMaterial = _parts.liquidMaterial;
     bottle.areaData = _parts.areaData;
     templateParts.bottlePrefab = MakeBottlePrefab(assets, std::move(bottle));

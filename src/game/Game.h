@@ -20,6 +20,7 @@
 // R the level again from its start, N skip to the next level, P the previous level.
 
 #include "engine/core/Component.h"
+#include "engine/image/Image.h"
 #include "game/BottleShape.h"
 #include "game/GameConfig.h"
 #include "presentation/CelebrationConfig.h"
@@ -68,10 +69,6 @@ public:
         std::optional<CelebrationConfig> celebration;
         BottleShape bottleShape;
         Pictures pictures = Pictures::Make;
-        // Where the drawn pictures are kept between runs, and the hash of the bottle shape's file that
-        // keys its pictures; without either they are drawn every time.
-        std::optional<std::filesystem::path> pictureFolder;
-        std::optional<std::uint64_t> bottleShapeKey;
         // The particle effects' pictures by the file name the effects give.
         std::map<std::string, std::shared_ptr<engine::Sprite>> particleSprites;
         // The water stream's material: a band of its "_Color" with soft edges.
@@ -101,6 +98,11 @@ public:
                        Pictures pictures = Pictures::Make,
                        std::optional<std::filesystem::path> pictureFolder = std::nullopt,
                        engine::ShaderLibrary* shaders = nullptr);
+    // The pictures drawn in code: the background, and the bottle's body, border and lid.
+    struct Drawn {
+        engine::Image background;
+        std::vector<engine::Image> bottle;
+    };
     // What Build reads from the assets folder; tests may hand in their own.
     struct Sources {
         GameConfig config;
@@ -116,9 +118,18 @@ public:
         // The runtime's shader library, alive for the run, so that a shader its renderer already
         // uses ("sprite") is compiled once; nullptr: the game loads its own from assetsDirectory.
         engine::ShaderLibrary* shaders = nullptr;
+        // The pictures, when read ahead; else Build draws them (or reads them from the folder).
+        std::optional<Drawn> drawn = std::nullopt;
     };
     static Game* Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::Input* input,
                        Sources sources, engine::Object& storage);
+    // Everything Build reads from the assets and the picture folder, the pictures included when they
+    // are to be made. It touches no scene, renderer or shared state, so it may run on another thread
+    // while the window opens. Nothing, with the reason logged, when the assets cannot be used.
+    static std::optional<Sources> Read(const std::filesystem::path& assetsDirectory, Pictures pictures,
+                                       std::optional<std::filesystem::path> pictureFolder = std::nullopt);
+    // The pictures of those sources, from their picture folder when it holds them.
+    static Drawn DrawPictures(const Sources& sources);
 
     explicit Game(Parts parts);
     ~Game() override;
@@ -133,7 +144,8 @@ protected:
     void Update() override;
 
 private:
-    void MakeGenerator(engine::AssetRegistry& assets);
+    // The bottle's pictures: its body, border and lid, or none (nothing draws the run).
+    void MakeGenerator(engine::AssetRegistry& assets, const std::vector<engine::Image>& bottlePictures);
 
     Parts _parts;
     LevelGenerator* _generator = nullptr; // on a child of this object
