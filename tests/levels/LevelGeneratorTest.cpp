@@ -1,10 +1,13 @@
 // The level progression: the first build, templates by index, completion moving on (also from
 // inside the board's own routine), skip, jump, previous, reload, a missing setup, replacing a busy
-// board, and the saved index across a restart.
+// board, a board that waits for its preparer, and the saved index across a restart.
 
 #include "LevelProgressScene.h"
+#include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "levels/ILevelPreparer.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -31,6 +34,76 @@ protected:
         return board ? board->gameObject().Name() : "none";
     }
 };
+
+// A preparer that keeps its ready call for the test to make, as a check off the frame would later.
+class HeldPreparer : public engine::Component, public decant::ILevelPreparer {
+public:
+    void Prepare(std::function<void()> ready) override { held = std::move(ready); }
+    std::function<void()> held;
+};
+
+TEST_F(LevelGeneratorTest, ABoardWaitingForItsPreparerStartsOnlyWhenReadyAndALevelChangeDropsIt) {
+    struct Case {
+        std::string what;
+        std::function<void(LevelGenerator&)> change;
+        std::string next; // the template built by the change
+    };
+    const std::vector<Case> cases = {
+        {"next", [](LevelGenerator& g) { g.NextLevel(); }, "Level2(Clone)"},
+        {"previous", [](LevelGenerator& g) { g.PreviousLevel(); }, "Level0(Clone)"},
+        {"reload", [](LevelGenerator& g) { g.ReloadLevel(); }, "Level1(Clone)"},
+        {"jump", [](LevelGenerator& g) { g.SetLevel(2); }, "Level2(Clone)"},
+    };
+    // The three templates, each with a preparer on the board's object.
+    std::vector<const levelstest::Template*> held;
+    for (const levelstest::Template* plain : ThreeTemplates()) {
+        templates.push_back(std::make_unique<levelstest::Template>(
+            plain->Name(), [plain](engine::Scene& s, engine::Transform* parent) -> engine::GameObject& {
+                engine::GameObject& root = plain->GetBuilder()(s, parent);
+                root.AddComponent<HeldPreparer>();
+                return root;
+            }));
+        held.push_back(templates.back().get());
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        levelIndex.SetValue(1);
+        LevelGenerator& generator = MakeGenerator(held);
+        Strings loaded;
+        generator.onLevelLoaded.AddListener(
+            [&loaded](decant::ILevelView& level) { loaded.push_back(level.SceneObject().Name()); });
+        Step();
+        LevelView* first = generator.PreparingLevel();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(generator.CurrentLevel(), nullptr) << "no board on screen while one waits";
+        EXPECT_EQ(controller.CurrentLevel(), nullptr);
+        Step(3);
+        EXPECT_FALSE(first->Initialised()) << "frames go on; the board waits";
+        const std::function<void()> stale = first->gameObject().GetComponent<HeldPreparer>()->held;
+        ASSERT_TRUE(stale);
+
+        c.change(generator);
+        LevelView* second = generator.PreparingLevel();
+        ASSERT_NE(second, nullptr);
+        EXPECT_NE(second, first);
+        EXPECT_EQ(second->gameObject().Name(), c.next);
+        // Even a preparer that answers after its board is gone starts nothing.
+        stale();
+        EXPECT_EQ(generator.CurrentLevel(), nullptr);
+        EXPECT_TRUE(loaded.empty());
+
+        second->gameObject().GetComponent<HeldPreparer>()->held();
+        EXPECT_EQ(generator.CurrentLevel(), second);
+        EXPECT_EQ(generator.PreparingLevel(), nullptr);
+        EXPECT_EQ(loaded, Strings{c.next}) << "only the current level's board is started";
+        EXPECT_EQ(controller.CurrentLevel(), second);
+        Step(3);
+        EXPECT_TRUE(second->Initialised());
+        EXPECT_EQ(BoardCount(generator), 1u);
+        scene->Destroy(generator.gameObject());
+        Step();
+    }
+}
 
 TEST_F(LevelGeneratorTest, StartAnnouncesTheGeneratorAndBuildsTheSavedLevelBelowIt) {
     // A save from an earlier run.
