@@ -109,7 +109,9 @@ void FitToReach(engine::Sprite* sprite, const RowProfile& reach, float pixelsPer
     if (!sprite) return;
     constexpr float kFilterTexels = 1.25f; // one texel, and a quarter for rounding
     const RowProfile grown = reach.Grown(kFilterTexels / pixelsPerUnit);
-    RowProfile::Triangles mesh = grown.Clipped(sprite->LocalMin(), sprite->LocalMax()).ToTriangles();
+    // Sides pushed out by up to a texel let the bands grow tall.
+    RowProfile::Triangles mesh = grown.Clipped(sprite->LocalMin(), sprite->LocalMax())
+                                     .ToBands(1.0f / pixelsPerUnit, sprite->LocalMin(), sprite->LocalMax());
     if (mesh.indices.empty()) return;
     if (auto fitted = sprite->SetPolygon(std::move(mesh.positions), std::move(mesh.indices)); !fitted)
         engine::Log::Warning("Game", "{0}; drawing its whole rectangle", fitted.Error().message);

@@ -196,6 +196,92 @@ RowProfile::Triangles RowProfile::ToTriangles() const {
     return out;
 }
 
+namespace {
+
+// How the straight sides from row i to row j sit against the rows between: `in` is how far they
+// must move out to hold every row (the left side may not pass right of a row's left end, the right
+// side the reverse), `out` how far past a row they already reach.
+struct Fit {
+    float in = 0.0f;
+    float out = 0.0f;
+};
+
+Fit FitOf(const std::vector<RowProfile::Row>& rows, std::size_t i, std::size_t j) {
+    Fit fit;
+    const RowProfile::Row& a = rows[i];
+    const RowProfile::Row& b = rows[j];
+    for (std::size_t k = i + 1; k < j; ++k) {
+        const float t = (rows[k].y - a.y) / (b.y - a.y);
+        for (const float gap :
+             {Lerp(a.left, b.left, t) - rows[k].left, rows[k].right - Lerp(a.right, b.right, t)}) {
+            fit.in = std::max(fit.in, gap);
+            fit.out = std::max(fit.out, -gap);
+        }
+    }
+    return fit;
+}
+
+// The convex polygon cut to one side of a line: keeps the points where inside(p) >= 0.
+template <typename Inside, typename Cross>
+std::vector<Vec2> CutBy(const std::vector<Vec2>& polygon, Inside inside, Cross cross) {
+    std::vector<Vec2> out;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Vec2 a = polygon[i];
+        const Vec2 b = polygon[(i + 1) % polygon.size()];
+        const float da = inside(a);
+        const float db = inside(b);
+        if (da >= 0.0f) out.push_back(a);
+        if ((da >= 0.0f) != (db >= 0.0f)) out.push_back(cross(a, b, da / (da - db)));
+    }
+    return out;
+}
+
+std::vector<Vec2> CutToBox(std::vector<Vec2> polygon, Vec2 min, Vec2 max) {
+    const auto at = [](Vec2 a, Vec2 b, float t) { return Vec2{Lerp(a.x, b.x, t), Lerp(a.y, b.y, t)}; };
+    polygon = CutBy(
+        polygon, [&](Vec2 p) { return p.x - min.x; }, at);
+    polygon = CutBy(
+        polygon, [&](Vec2 p) { return max.x - p.x; }, at);
+    polygon = CutBy(
+        polygon, [&](Vec2 p) { return p.y - min.y; }, at);
+    return CutBy(
+        polygon, [&](Vec2 p) { return max.y - p.y; }, at);
+}
+
+} // namespace
+
+RowProfile::Triangles RowProfile::ToBands(float maxPush, Vec2 min, Vec2 max) const {
+    Triangles out;
+    if (Empty()) return out;
+    std::size_t i = 0;
+    while (i + 1 < _rows.size()) {
+        std::size_t j = i + 1;
+        const auto tight = [&](std::size_t end) {
+            const Fit fit = FitOf(_rows, i, end);
+            return fit.in <= maxPush && fit.out <= maxPush;
+        };
+        while (j + 1 < _rows.size() && tight(j + 1))
+            ++j;
+        const float push = FitOf(_rows, i, j).in;
+        const Row& a = _rows[i];
+        const Row& b = _rows[j];
+        const std::vector<Vec2> band = CutToBox(
+            {{a.left - push, a.y}, {a.right + push, a.y}, {b.right + push, b.y}, {b.left - push, b.y}}, min,
+            max);
+        // A fan over the cut band, which stays convex.
+        if (band.size() >= 3 && out.positions.size() + band.size() <= 65536) {
+            const auto first = static_cast<std::uint16_t>(out.positions.size());
+            out.positions.insert(out.positions.end(), band.begin(), band.end());
+            for (std::size_t k = 1; k + 1 < band.size(); ++k) {
+                for (const std::size_t index : {std::size_t{0}, k, k + 1})
+                    out.indices.push_back(static_cast<std::uint16_t>(first + index));
+            }
+        }
+        i = j;
+    }
+    return out;
+}
+
 std::vector<Vec2> GrowOutline(const std::vector<Vec2>& outline, float distance) {
     if (outline.size() < 3 || !(distance > 0.0f)) return outline;
     const float winding = TwiceArea(outline) >= 0.0f ? 1.0f : -1.0f;

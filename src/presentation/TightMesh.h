@@ -57,6 +57,12 @@ public:
     std::vector<engine::Vec2> Outline() const;
     // Two triangles between each pair of neighbouring rows; counter-clockwise.
     Triangles ToTriangles() const;
+    // Fewer and larger triangles holding the same shape inside the box: neighbouring rows are
+    // merged into tall bands while straight sides, pushed out by at most `maxPush`, hold every row
+    // between and pass no row by more than that; each band is cut to the box. A rasteriser shades the small
+    // blocks a triangle edge crosses once for each triangle on them, so thin bands would cost more than they
+    // save.
+    Triangles ToBands(float maxPush, engine::Vec2 min, engine::Vec2 max) const;
 
 private:
     explicit RowProfile(std::vector<Row> rows) : _rows(std::move(rows)) {}

@@ -3,6 +3,7 @@
 
 #include "presentation/TightMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -158,6 +159,60 @@ TEST(TightMeshTest, UnionAndClippingKeepWhatEachShapeHoldsInsideTheBox) {
     // Clipped at the sides, the body loses 0.05 on each side of its 1.1 of straight height and some
     // of the shoulders; the lip adds a little above the neck.
     EXPECT_LT(both.Area(), RowProfile::OfPolygon(bottle).Area());
+}
+
+bool InsideTriangles(const RowProfile::Triangles& mesh, Vec2 p) {
+    for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
+        const std::vector<Vec2> triangle{mesh.positions[mesh.indices[i]], mesh.positions[mesh.indices[i + 1]],
+                                         mesh.positions[mesh.indices[i + 2]]};
+        if (InsidePolygon(triangle, p)) return true;
+    }
+    return false;
+}
+
+TEST(TightMeshTest, BandsHoldTheProfileInsideTheBoxWithFewTallTriangles) {
+    // A finely cut outline: the bottle's corners rounded into many short edges.
+    std::vector<Vec2> round;
+    constexpr int kPoints = 120;
+    for (int i = 0; i < kPoints; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kPoints;
+        round.push_back({0.5f * std::cos(a), 1.0f * std::sin(a)});
+    }
+    struct Case {
+        std::string name;
+        std::vector<Vec2> outline;
+        float push;
+        std::size_t mostTriangles;
+    };
+    const std::vector<Case> cases = {
+        {"bottle, straight sides merge", Bottle(), 0.01f, 16},
+        {"ellipse, a small push", round, 0.01f, 40},
+        {"ellipse, no push keeps every row", round, 0.0f, 2 * kPoints},
+    };
+    const Vec2 boxMin{-0.45f, -0.95f};
+    const Vec2 boxMax{0.45f, 0.99f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RowProfile profile = RowProfile::OfPolygon(c.outline).Clipped(boxMin, boxMax);
+        const RowProfile::Triangles bands = profile.ToBands(c.push, boxMin, boxMax);
+        EXPECT_LE(bands.indices.size() / 3, c.mostTriangles);
+        int missed = 0;
+        int outsideBox = 0;
+        int pushedTooFar = 0;
+        ForGrid(c.outline, 0.1f, [&](Vec2 p) {
+            const bool inBox = p.x > boxMin.x && p.x < boxMax.x && p.y > boxMin.y && p.y < boxMax.y;
+            const bool inBands = InsideTriangles(bands, p);
+            if (inBox && profile.Contains(p) && !inBands) ++missed;
+            if (!inBox && inBands) ++outsideBox;
+            // No farther out than the push, sideways.
+            if (inBands && !profile.Contains(p) && !profile.Contains({p.x + 2 * c.push + 1e-4f, p.y}) &&
+                !profile.Contains({p.x - 2 * c.push - 1e-4f, p.y}))
+                ++pushedTooFar;
+        });
+        EXPECT_EQ(missed, 0);
+        EXPECT_EQ(outsideBox, 0);
+        EXPECT_EQ(pushedTooFar, 0);
+    }
 }
 
 TEST(TightMeshTest, DegenerateInputMakesAnEmptyProfile) {
