@@ -1,8 +1,8 @@
 // The shipped level set in assets/levels/: every file reads, is well formed, is solved by the
-// solution stored in it, and is a puzzle of its own; the opening levels are small and the bottle
-// count climbs without sudden drops. Replaying the stored solutions is the proof of solvability,
-// so the whole set is re-proved in a moment; the solver itself runs only on a sample, to show the
-// stored solutions are shortest.
+// solution stored in it, and is a puzzle of its own; the opening levels are small, the bottle
+// count climbs without sudden drops, and the stored difficulty keeps rising to the last level.
+// Replaying the stored solutions is the proof of solvability, so the whole set is re-proved in a
+// moment; the solver itself runs only on a sample, to show the stored solutions are shortest.
 
 #include "levels/LevelFileFormat.h"
 #include "levels/solver/Solver.h"
@@ -28,6 +28,9 @@ constexpr int kPaletteSize = 12;
 
 struct ShippedLevel {
     std::string name;
+    std::string text;
+    // The first member's array, as the tools write it; EveryLevelIsWellFormed checks that the
+    // game's reader reads the same.
     std::vector<int> slots;
     nlohmann::ordered_json members;
 };
@@ -39,7 +42,17 @@ std::string ReadText(const fs::path& path) {
     return text.str();
 }
 
-// Every level-*.json in name order, which is level order. Read once for all tests.
+// The slot array that the tools write as the first member, or nothing.
+std::vector<int> FirstMemberSlots(const nlohmann::ordered_json& members) {
+    std::vector<int> slots;
+    if (!members.is_object() || members.empty() || !members.begin()->is_array()) return slots;
+    for (const auto& slot : *members.begin())
+        slots.push_back(slot.is_number_integer() ? slot.get<int>() : 0);
+    return slots;
+}
+
+// Every level-*.json in name order, which is level order. Read once for all tests, and parsed
+// once: every test's process reads the whole set, so a second parse would cost each of them.
 const std::vector<ShippedLevel>& Levels() {
     static const std::vector<ShippedLevel> levels = [] {
         std::vector<fs::path> paths;
@@ -50,11 +63,10 @@ const std::vector<ShippedLevel>& Levels() {
         std::sort(paths.begin(), paths.end());
         std::vector<ShippedLevel> read;
         for (const fs::path& path : paths) {
-            const std::string text = ReadText(path);
-            const auto slots = LevelFileFormat::ReadSlots(text);
-            EXPECT_TRUE(slots.Ok()) << path << ": " << slots.Error().message;
-            read.push_back({path.filename().string(), slots.ValueOr(std::vector<int>{}),
-                            nlohmann::ordered_json::parse(text, nullptr, false)});
+            std::string text = ReadText(path);
+            auto members = nlohmann::ordered_json::parse(text, nullptr, false);
+            std::vector<int> slots = FirstMemberSlots(members);
+            read.push_back({path.filename().string(), std::move(text), std::move(slots), std::move(members)});
         }
         return read;
     }();
@@ -83,6 +95,13 @@ std::vector<decant::solver::Move> StoredSolution(const ShippedLevel& level) {
 int StoredMoves(const ShippedLevel& level) {
     if (!level.members.is_object() || !level.members.contains("moves")) return -1;
     return level.members["moves"].get<int>();
+}
+
+// A stored measure, or -1 when the file has none.
+double StoredMeasure(const ShippedLevel& level, const char* member) {
+    if (!level.members.is_object() || !level.members.contains(member) || !level.members[member].is_number())
+        return -1;
+    return level.members[member].get<double>();
 }
 
 // The smallest, over all bottle orders, of the slots with colours renumbered by first appearance:
@@ -173,6 +192,9 @@ TEST(LevelSetTest, TheSetIsThereInLevelOrder) {
 TEST(LevelSetTest, EveryLevelIsWellFormed) {
     for (const ShippedLevel& level : Levels()) {
         SCOPED_TRACE(level.name);
+        const auto read = LevelFileFormat::ReadSlots(level.text);
+        ASSERT_TRUE(read.Ok()) << read.Error().message;
+        EXPECT_EQ(read.Value(), level.slots) << "the game reads other slots than the tools wrote";
         ASSERT_TRUE(level.members.is_object());
         EXPECT_EQ(level.members.begin().key(), "slots");
         ASSERT_EQ(level.slots.size() % kSlots, 0u);
@@ -242,6 +264,43 @@ TEST(LevelSetTest, BottleCountsStartSmallAndNeverDropFar) {
         }
     }
     EXPECT_EQ(LevelFileFormat::BottleCount(levels.front().slots.size()), 3);
+}
+
+TEST(LevelSetTest, DifficultyKeepsRisingToTheLastLevel) {
+    // From the stored measures, without solving: the mean difficulty of every fifty levels of the
+    // first thousand is at least that of the fifty before, the last fifty average at least 1.2
+    // times levels 350 to 399 (the last ones before the climb no longer grows the board), and their
+    // shortest solutions are longer on average, so the levels and not only the score get harder.
+    constexpr std::size_t kLevels = 1000;
+    constexpr std::size_t kBlock = 50;
+    constexpr std::size_t kBase = 350 / kBlock;
+    constexpr double kLateRise = 1.2;
+    const auto& levels = Levels();
+    ASSERT_GE(levels.size(), kLevels);
+    std::vector<double> difficulty(kLevels / kBlock, 0);
+    std::vector<double> moves(kLevels / kBlock, 0);
+    for (std::size_t i = 0; i < kLevels; ++i) {
+        SCOPED_TRACE(levels[i].name);
+        const double score = StoredMeasure(levels[i], "difficulty");
+        const double deadEnds = StoredMeasure(levels[i], "deadEnds");
+        const double branching = StoredMeasure(levels[i], "branching");
+        ASSERT_GE(score, 0);
+        ASSERT_GE(deadEnds, 0);
+        ASSERT_GE(branching, 0);
+        // The stored score is the score of the stored measures (each rounded to three decimals).
+        const int length = StoredMoves(levels[i]);
+        EXPECT_NEAR(score, length * (1 + 2 * deadEnds) + branching, 0.002 + 0.001 * 2 * length);
+        difficulty[i / kBlock] += score / kBlock;
+        moves[i / kBlock] += static_cast<double>(length) / kBlock;
+    }
+    for (std::size_t b = 1; b < difficulty.size(); ++b)
+        EXPECT_GE(difficulty[b], difficulty[b - 1])
+            << "levels " << b * kBlock << " to " << (b + 1) * kBlock - 1 << " average " << difficulty[b]
+            << ", the fifty before " << difficulty[b - 1];
+    EXPECT_GE(difficulty.back(), kLateRise * difficulty[kBase])
+        << "the last fifty average " << difficulty.back() << ", levels 350 to 399 " << difficulty[kBase];
+    EXPECT_GT(moves.back(), moves[kBase]) << "shortest solutions: the last fifty average " << moves.back()
+                                          << " pours, levels 350 to 399 " << moves[kBase];
 }
 
 TEST(LevelSetTest, StoredSolutionsAreShortestOnASample) {
