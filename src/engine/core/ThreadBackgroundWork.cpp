@@ -4,7 +4,28 @@
 
 #include <exception>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace engine {
+namespace {
+
+// The worker's niceness: where it shares a core with the frame, the scheduler gives the frame most of
+// that core (about nine tenths at 10), and an otherwise idle core still runs the worker at full speed.
+constexpr int kWorkerNiceness = 10;
+
+void LowerThisThreadsPriority() {
+#ifdef __linux__
+    // Linux takes a thread id here and changes that thread alone; failing leaves it as it was.
+    const auto thread = static_cast<id_t>(syscall(SYS_gettid));
+    static_cast<void>(setpriority(PRIO_PROCESS, thread, kWorkerNiceness));
+#endif
+}
+
+} // namespace
 
 std::unique_ptr<BackgroundWork> MakeBackgroundWork() {
     return std::make_unique<ThreadBackgroundWork>();
@@ -41,6 +62,7 @@ void ThreadBackgroundWork::Post(std::function<void(std::stop_token)> job, std::f
 }
 
 void ThreadBackgroundWork::WorkerLoop() {
+    LowerThisThreadsPriority();
     for (;;) {
         Job job;
         {
