@@ -97,10 +97,10 @@ std::uint32_t PackedModel::Facts(std::uint64_t key) const {
 }
 
 void PackedModel::Describe() {
-    // Facts written to local arrays first: stores of bytes may alias any member, which would have
-    // the compiler load every member again after each one.
+    // Facts written to local arrays first: stores into members may alias other members, which
+    // would have the compiler load them again after each one.
     const int count = _bottles;
-    std::array<std::uint8_t, kMaxBottles> lengths, runs, tops;
+    std::array<std::uint32_t, kMaxBottles> bottleFacts;
     std::array<std::uint64_t, kMaxBottles> terms;
     std::array<std::uint64_t, BoardModel::kMaxColors + 1> byTop;
     std::fill(byTop.begin(), byTop.begin() + _colors + 1, 0);
@@ -116,18 +116,13 @@ void PackedModel::Describe() {
         if (entry.key != key) entry = {key, Term(key), Facts(key)};
         terms[at] = entry.term;
         const std::uint32_t facts = entry.facts;
-        lengths[at] = static_cast<std::uint8_t>(facts & 15);
-        runs[at] = static_cast<std::uint8_t>((facts >> 4) & 15);
-        const std::uint32_t top = (facts >> kTopShift) & 255;
-        tops[at] = static_cast<std::uint8_t>(top);
-        byTop[top] |= 1ull << b;
+        bottleFacts[at] = facts;
+        byTop[(facts >> kTopShift) & 255] |= 1ull << b;
         sources |= static_cast<std::uint64_t>((facts >> kSourceBit) & 1) << b;
         targets |= static_cast<std::uint64_t>((facts >> kTargetBit) & 1) << b;
         unsolved |= static_cast<std::uint64_t>((facts >> kUnsolvedBit) & 1) << b;
     }
-    std::copy(lengths.begin(), lengths.begin() + count, _length.begin());
-    std::copy(runs.begin(), runs.begin() + count, _run.begin());
-    std::copy(tops.begin(), tops.begin() + count, _top.begin());
+    std::copy(bottleFacts.begin(), bottleFacts.begin() + count, _facts.begin());
     std::copy(terms.begin(), terms.begin() + count, _term.begin());
     std::copy(byTop.begin(), byTop.begin() + _colors + 1, _tops.begin());
     _sources = sources;
@@ -225,8 +220,7 @@ void PackedModel::LegalMoves(std::vector<Move>& moves) const {
     int count = 0;
     for (std::uint64_t from = _sources; from != 0; from &= from - 1) {
         const int source = std::countr_zero(from);
-        const std::uint64_t to =
-            _targets & (_tops[0] | _tops[_top[static_cast<std::size_t>(source)]]) & ~(1ull << source);
+        const std::uint64_t to = _targets & (_tops[0] | _tops[TopOf(source)]) & ~(1ull << source);
         sources[static_cast<std::size_t>(count)] = source;
         targets[static_cast<std::size_t>(count)] = to;
         count += static_cast<int>(to != 0);
@@ -238,23 +232,22 @@ void PackedModel::LegalMoves(std::vector<Move>& moves) const {
 }
 
 bool PackedModel::LeadsBack(Move move) const {
-    const auto from = static_cast<std::size_t>(move.from);
     if (_key[static_cast<std::size_t>(move.to)] != 0) return false;
-    return _length[from] <= _capacity && _run[from] == _length[from];
+    return LengthOf(move.from) <= _capacity && RunOf(move.from) == LengthOf(move.from);
 }
 
 std::pair<std::uint64_t, std::uint64_t> PackedModel::Poured(Move move) const {
     const auto from = static_cast<std::size_t>(move.from);
     const auto to = static_cast<std::size_t>(move.to);
-    const int sourceLength = _length[from];
-    const int targetLength = _length[to];
-    const int amount = std::min(_capacity - targetLength, static_cast<int>(_run[from]));
+    const int sourceLength = LengthOf(move.from);
+    const int targetLength = LengthOf(move.to);
+    const int amount = std::min(_capacity - targetLength, RunOf(move.from));
     // The top `amount` units leave the source: the lowest of its filled bits.
     const std::uint64_t poured =
         _key[from] & ~(LowMask(amount * _slotBits) << ((_slots - sourceLength) * _slotBits));
     // They land on the target's top; the first joins the target's top record when there is one
     // (the rules made it this colour), the rest join the first.
-    std::uint64_t block = (_top[from] | _joinedBit) * _repeat[static_cast<std::size_t>(amount)];
+    std::uint64_t block = (TopOf(move.from) | _joinedBit) * _repeat[static_cast<std::size_t>(amount)];
     if (targetLength == 0) block -= _joinedBit << ((amount - 1) * _slotBits);
     return {poured, _key[to] | (block << ((_slots - targetLength - amount) * _slotBits))};
 }

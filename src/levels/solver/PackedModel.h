@@ -87,6 +87,13 @@ private:
     static constexpr int kTargetBit = 17;
     static constexpr int kUnsolvedBit = 18;
     std::uint32_t Facts(std::uint64_t key) const;
+    int LengthOf(int bottle) const { return static_cast<int>(_facts[static_cast<std::size_t>(bottle)] & 15); }
+    int RunOf(int bottle) const {
+        return static_cast<int>((_facts[static_cast<std::size_t>(bottle)] >> 4) & 15);
+    }
+    std::uint64_t TopOf(int bottle) const {
+        return (_facts[static_cast<std::size_t>(bottle)] >> kTopShift) & 255;
+    }
     // Fills the per-bottle facts of _key and the masks of the bottles that pour and take.
     void Describe();
     void Pack(const std::uint64_t* keys, std::uint64_t* out) const;
@@ -109,10 +116,11 @@ private:
     // Whole units in a count of bits.
     std::array<std::uint8_t, 65> _unitsByBits{};
 
-    // The loaded state, in its own bottle order: the keys, per bottle its length, its top record's
-    // units and colour, and where it stands in key order.
+    // The loaded state, in its own bottle order: the keys, per bottle its facts and where it
+    // stands in key order.
     std::array<std::uint64_t, kMaxBottles> _key{};
-    std::array<std::uint8_t, kMaxBottles> _length{}, _run{}, _top{}, _rank{};
+    std::array<std::uint32_t, kMaxBottles> _facts{};
+    std::array<std::uint8_t, kMaxBottles> _rank{};
     // Each bottle's term in the state's hash.
     std::array<std::uint64_t, kMaxBottles> _term{};
     // The keys in ascending order, and room for the merge to read one past the last.
