@@ -109,9 +109,13 @@ void FitToReach(engine::Sprite* sprite, const RowProfile& reach, float pixelsPer
     if (!sprite) return;
     constexpr float kFilterTexels = 1.25f; // one texel, and a quarter for rounding
     const RowProfile grown = reach.Grown(kFilterTexels / pixelsPerUnit);
-    // Sides pushed out by up to a texel let the bands grow tall.
-    RowProfile::Triangles mesh = grown.Clipped(sprite->LocalMin(), sprite->LocalMax())
-                                     .ToBands(1.0f / pixelsPerUnit, sprite->LocalMin(), sprite->LocalMax());
+    // Sides pushed out by a few texels let the bands grow tall: each triangle has a setup cost of its
+    // own, which at small sizes outweighs the few pixels the push adds (measured at 1080x1920 and
+    // 540x960 in bench_game_frame).
+    constexpr float kBandPushTexels = 3.0f;
+    const engine::Vec2 lo = sprite->LocalMin();
+    const engine::Vec2 hi = sprite->LocalMax();
+    RowProfile::Triangles mesh = grown.Clipped(lo, hi).ToBands(kBandPushTexels / pixelsPerUnit, lo, hi);
     if (mesh.indices.empty()) return;
     if (auto fitted = sprite->SetPolygon(std::move(mesh.positions), std::move(mesh.indices)); !fitted)
         engine::Log::Warning("Game", "{0}; drawing its whole rectangle", fitted.Error().message);
