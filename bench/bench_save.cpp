@@ -28,7 +28,7 @@
 #include <map>
 #include <optional>
 #include <random>
-#include <regex>
+#include <regex.h>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -328,15 +328,14 @@ std::optional<std::vector<Row*>> PickedRows() {
     if (filter.empty() || filter == "all") filter = ".";
     const bool negated = filter.front() == '-';
     if (negated) filter.erase(0, 1);
-    std::regex pattern;
-    try {
-        pattern = std::regex(filter);
-    } catch (const std::regex_error&) {
-        return std::nullopt;
-    }
+    // POSIX rather than std::regex: GCC 12 warns falsely inside std::regex at -O1, and the CI
+    // build treats warnings as errors.
+    regex_t pattern;
+    if (regcomp(&pattern, filter.c_str(), REG_EXTENDED | REG_NOSUB) != 0) return std::nullopt;
     std::vector<Row*> picked;
     for (Row& row : Rows())
-        if (std::regex_search(row.name, pattern) != negated) picked.push_back(&row);
+        if ((regexec(&pattern, row.name.c_str(), 0, nullptr, 0) == 0) != negated) picked.push_back(&row);
+    regfree(&pattern);
     return picked;
 }
 
