@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     ApplyStartupSettings(app);
+    // Linked shaders are kept in the data folder too, so a later start skips the compiler.
+    app.SetShaderProgramFolder(app.DataFolder().Path() / "programs");
 
     engine::RuntimeOptions runtimeOptions;
     runtimeOptions.headless = options.headless;

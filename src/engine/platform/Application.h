@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -122,6 +123,12 @@ public:
     Prefs& Preferences();
     // Moves the data folder (and so the preferences) elsewhere, e.g. from "--data-dir".
     void SetDataDirectory(DataDirectory directory);
+    // Where the GL backend keeps linked shader programs between runs, in the driver's own binary
+    // form, so that a start loads them instead of compiling; none (the default) keeps nothing.
+    const std::optional<std::filesystem::path>& ShaderProgramFolder() const { return _shaderProgramFolder; }
+    void SetShaderProgramFolder(std::optional<std::filesystem::path> folder) {
+        _shaderProgramFolder = std::move(folder);
+    }
 
 private:
     Application();
@@ -144,6 +151,7 @@ private:
     ProcessLauncher _launcher;
     bool _paused = false;
     std::optional<DataDirectory> _dataFolder;
+    std::optional<std::filesystem::path> _shaderProgramFolder;
     std::unique_ptr<Prefs> _prefs;
 };
 

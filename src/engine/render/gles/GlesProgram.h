@@ -1,11 +1,14 @@
 #pragma once
 // The GPU copy of a Shader: the linked program and the table of its uniforms, each tied to a
 // material property id or to one of the built-in matrices. A shader that fails to compile or link
-// is logged once and stays unusable (its sources never change).
+// is logged once and stays unusable (its sources never change). Where the application names a
+// folder for them, linked programs are kept there in the driver's binary form and loaded by later
+// runs instead of compiled; a kept program that is stale, damaged or refused is logged and compiled.
 
 #include "engine/render/GpuResource.h"
 #include "engine/render/gles/GlesDevice.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -35,6 +38,12 @@ public:
 
 private:
     bool Build(const Shader& shader);
+    bool Link(const Shader& shader);
+    bool ReadUniforms(const Shader& shader);
+    // The program kept by an earlier run (Application::ShaderProgramFolder) when it is whole, of these
+    // sources and this driver, and the driver takes it; anything else is logged, and compiled anew.
+    bool LoadKept(const Shader& shader, std::uint64_t key);
+    void Keep(const Shader& shader, std::uint64_t key) const;
 
     std::weak_ptr<GlesDevice> _device;
     GLuint _program;
