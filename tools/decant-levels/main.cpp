@@ -46,6 +46,8 @@ constexpr int kUsage = 2;
 
 constexpr int kMaxCount = 10000; // four digits in the file names
 constexpr int kSlotsPerBottle = 4;
+// stats averages the levels in runs of this many, in play order.
+constexpr std::size_t kStretch = 50;
 
 constexpr const char* kToolHelp =
     "Usage: decant-levels COMMAND [OPTIONS]\n"
@@ -98,7 +100,7 @@ constexpr const char* kStatsHelp =
     "\n"
     "Prints a table of DIR's level-*.json by level: bottles, colours, solution length,\n"
     "branching, dead-end share and difficulty score (from the file's stored measures; a file\n"
-    "without them is solved), then averages by bottle count.\n"
+    "without them is solved), then averages by bottle count and by runs of 50 levels.\n"
     "difficulty = moves * (1 + 2 * dead-end share) + branching.\n"
     "\n"
     "  --plot FILE.png   also draw difficulty against level index into FILE.png\n"
@@ -501,6 +503,8 @@ int Stats(const std::vector<std::string>& argv) {
         double difficulty = 0;
     };
     std::map<int, Band> bands;
+    // The same averages by runs of kStretch levels in play order, where a rise or a stall shows.
+    std::map<std::size_t, Band> stretches;
     std::vector<LevelPlot::Point> points;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const Row& row = rows[i];
@@ -520,16 +524,23 @@ int Stats(const std::vector<std::string>& argv) {
         std::printf("%-16s %7d %7d %5d %9.3f %9.3f %10.2f\n", name.c_str(), row.bottles, row.colours,
                     row.measures.solutionLength, row.measures.averageBranching, row.measures.deadEndShare,
                     row.difficulty);
-        Band& band = bands[row.bottles];
-        ++band.levels;
-        band.moves += row.measures.solutionLength;
-        band.difficulty += row.difficulty;
+        for (Band* band : {&bands[row.bottles], &stretches[i / kStretch]}) {
+            ++band->levels;
+            band->moves += row.measures.solutionLength;
+            band->difficulty += row.difficulty;
+        }
         points.push_back({row.bottles, row.difficulty});
     }
     std::printf("\n%-7s %6s %9s %10s\n", "bottles", "levels", "avg moves", "avg diff.");
     for (const auto& [bottles, band] : bands)
         std::printf("%7d %6d %9.2f %10.2f\n", bottles, band.levels, band.moves / band.levels,
                     band.difficulty / band.levels);
+    std::printf("\n%-11s %6s %9s %10s\n", "levels", "solved", "avg moves", "avg diff.");
+    for (const auto& [stretch, band] : stretches) {
+        const std::string range = fmt::format("{0}-{1}", stretch * kStretch, (stretch + 1) * kStretch - 1);
+        std::printf("%-11s %6d %9.2f %10.2f\n", range.c_str(), band.levels, band.moves / band.levels,
+                    band.difficulty / band.levels);
+    }
     if (const auto plot = args->options.find("--plot"); plot != args->options.end()) {
         engine::RemoveAbandonedTemporaryFiles(plot->second);
         if (!LevelPlot::Save(points, plot->second)) {

@@ -155,6 +155,11 @@ TEST_F(DecantLevelsTool, AGeneratedSetPassesCheckAndStats) {
     EXPECT_NE(lines[0].find("difficulty"), std::string::npos);
     EXPECT_EQ(lines[1].rfind("level-0000.json", 0), 0u);
     EXPECT_EQ(lines[12].rfind("level-0011.json", 0), 0u);
+    // The averages by runs of fifty levels: the twelve levels make one run, all of them solved.
+    const auto run = std::find_if(lines.begin(), lines.end(),
+                                  [](const std::string& line) { return line.starts_with("0-49 "); });
+    ASSERT_NE(run, lines.end());
+    EXPECT_NE(run->find(" 12 "), std::string::npos) << *run;
     const auto picture = engine::Image::LoadPng(plot);
     ASSERT_TRUE(picture.has_value());
     EXPECT_GE(picture->Width(), 600);
