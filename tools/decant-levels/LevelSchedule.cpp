@@ -44,7 +44,8 @@ constexpr double kHalfWidth = 0.1;
 // The late climb's aims: its first and its last climbing level start at these in the first late
 // cycle and rise, linearly with the cycle, to the second pair by kLateEnd. The first late cycles
 // aim a little above the last cycles before them, where the hardest deals of the largest board
-// already climb high; the last ones aim at about 1.25 times that.
+// already climb high; the last ones aim about a quarter higher again, so that with their relief
+// levels they average well over 1.2 times the last fifty levels before kLateStart.
 constexpr double kLateFirstFrom = 60;
 constexpr double kLateLastFrom = 81;
 constexpr double kLateFirstTo = 80;
