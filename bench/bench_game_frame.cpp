@@ -253,12 +253,14 @@ void BM_GameFrame(benchmark::State& state) {
     std::vector<double> gameMs, clearMs, rawMs;
     double poursRunning = 0.0;
     double drawCalls = 0.0;
+    double spritePolygons = 0.0;
     int frame = 0;
     for (auto _ : state) {
         run->KeepPouring();
         poursRunning += run->PoursRunning();
         gameMs.push_back(SceneFrameMs(run->scene, window));
         drawCalls = backend.Stats().drawCalls;
+        spritePolygons = backend.Stats().spritePolygons;
         state.PauseTiming();
         clearMs.push_back(SceneFrameMs(run->empty, window));
         rawMs.push_back(RawClearMs(window, ++frame));
@@ -268,6 +270,7 @@ void BM_GameFrame(benchmark::State& state) {
     state.counters["bottles"] = static_cast<double>(run->Bottles().size());
     state.counters["pours_running"] = poursRunning / static_cast<double>(state.iterations());
     state.counters["drawCalls"] = drawCalls;
+    state.counters["spritePolygons"] = spritePolygons; // sprites drawn as their tight mesh
     state.counters["stuck"] = run->undos;
     state.counters["game_ms"] = game;
     state.counters["clear_frame_ms"] = clear;

@@ -36,7 +36,7 @@ engine::Window* HiddenWindow(std::string& error) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         engine::WindowSettings settings;
         settings.title = "BottleMeshPixelTest";
-        settings.size = {540, 960};
+        settings.size = {1080, 1920}; // the design size: small on screen, sprites draw their quads
         settings.hidden = true;
         settings.vsync = false;
         auto made = engine::Window::Create(settings);
@@ -94,6 +94,9 @@ TEST(BottleMeshPixelTest, TheBoardDrawnWithTightMeshesLooksAsWithWholeRectangles
         scene.ForEachComponent<decant::BottleView>([](decant::BottleView& bottle) {
             if (bottle.lidView) bottle.lidView->SetActive(true);
         });
+        std::size_t bottles = 0;
+        scene.ForEachComponent<decant::BottleView>([&](decant::BottleView&) { ++bottles; });
+        EXPECT_GT(bottles, 0u);
         std::set<engine::Sprite*> fitted;
         scene.ForEachComponent<engine::SpriteRenderer>([&](engine::SpriteRenderer& r) {
             if (r.GetSprite() && r.GetSprite()->Polygon()) fitted.insert(r.GetSprite().get());
@@ -106,9 +109,12 @@ TEST(BottleMeshPixelTest, TheBoardDrawnWithTightMeshesLooksAsWithWholeRectangles
             return backend.ReadPixels();
         };
         const std::optional<engine::Image> meshes = frame();
+        const int polygonsDrawn = backend.Stats().spritePolygons;
         for (engine::Sprite* sprite : fitted)
             sprite->ClearPolygon();
         const std::optional<engine::Image> quads = frame();
+        EXPECT_GE(polygonsDrawn, 2 * static_cast<int>(bottles)); // a body and a border each, at least
+        EXPECT_EQ(backend.Stats().spritePolygons, 0);
         ASSERT_TRUE(meshes && quads);
         const Difference difference = Compare(*meshes, *quads);
         EXPECT_LE(difference.maxChannel, 2);

@@ -26,6 +26,7 @@ struct RenderStats {
     int meshUploads = 0;    // meshes whose vertices were sent to the device
     int skipped = 0;        // commands that could not be drawn (bad mesh, missing shader)
     int clears = 0;         // fills of the game area made (a backend may skip one nothing would show)
+    int spritePolygons = 0; // sprites drawn as their polygon rather than their quad
 };
 
 class IRenderBackend {

@@ -5,7 +5,9 @@
 //
 // A sprite may carry a polygon that is drawn instead of its quad: a picture that is mostly
 // transparent then costs fill only where it shows. Its points are in the same local units as the
-// quad, and the texture is mapped onto them as onto the quad, so the texels seen stay the same.
+// quad, and the texture is mapped onto them as onto the quad, so the texels seen stay the same. The
+// polygon must hold every texel that is not fully transparent: a backend may draw the quad instead
+// where that is cheaper (a sprite small on screen, where each triangle's setup outweighs the fill).
 
 #include "engine/core/Asset.h"
 #include "engine/core/Math.h"

@@ -192,9 +192,9 @@ TEST_F(GlesRenderTest, ASpritePolygonShowsTheQuadsTexelsWhereItLiesAndNothingEls
     texture->Apply();
     auto& object = scene->CreateGameObject("cut");
     object.transform().SetPosition({540, 960, 0});
-    object.transform().SetLocalScale({100, 100, 1});
+    object.transform().SetLocalScale({400, 400, 1});
     auto& renderer = object.AddComponent<engine::SpriteRenderer>();
-    const auto sprite = engine::Sprite::Create(texture, 1.0f); // 200 x 200 design pixels, -1..1 local
+    const auto sprite = engine::Sprite::Create(texture, 1.0f); // 800 x 800 design pixels, -1..1 local
     renderer.SetSprite(sprite);
     // The lower-left half of the quad, below its diagonal.
     ASSERT_TRUE(sprite->SetPolygon({{-1, -1}, {1, -1}, {-1, 1}}, {0, 1, 2}));
@@ -220,19 +220,26 @@ TEST_F(GlesRenderTest, ASpritePolygonShowsTheQuadsTexelsWhereItLiesAndNothingEls
     EXPECT_TRUE(ColorNear(PixelAt(Frame(), {600, 1020}), kWhite, 0));
 }
 
-TEST_F(GlesRenderTest, QuadsAndPolygonsSharingEverythingGoOutInOneDrawCall) {
-    const auto cut = engine::Sprite::Create(white, 1.0f);
-    ASSERT_TRUE(cut->SetPolygon({{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}, {0, 0.8f}},
-                                {0, 1, 2, 0, 2, 3, 3, 2, 4}));
+TEST_F(GlesRenderTest, QuadsAndPolygonsShareADrawCallAndSmallSpritesDrawTheirQuad) {
+    // A diamond inside the square: a polygon that leaves the square's corners out.
+    const auto diamond = engine::Sprite::Create(white, 1.0f);
+    ASSERT_TRUE(diamond->SetPolygon({{0, -0.5f}, {0.5f, 0}, {0, 0.5f}, {-0.5f, 0}}, {0, 1, 2, 0, 2, 3}));
     for (int i = 0; i < 40; ++i) {
-        auto& square = AddSquare("s" + std::to_string(i), {1, 0, 0, 1}, {100.0f + 20 * i, 500}, 16);
-        if (i % 3 == 0) square.SetSprite(cut);
+        auto& square = AddSquare("s" + std::to_string(i), {1, 0, 0, 1}, {100.0f + 20 * i, 300}, 16);
+        if (i % 3 == 0) square.SetSprite(diamond);
     }
-    // A polygon is drawn as given: the peak above the square shows, beside a plain square.
+    // 800 design pixels across: 200 x 200 of the test window's pixels, enough to be worth a polygon.
+    AddSquare("large", {1, 0, 0, 1}, {540, 1200}, 800).SetSprite(diamond);
     const engine::Image image = Frame();
     EXPECT_EQ(backend->Stats().drawCalls, 1);
-    EXPECT_TRUE(ColorNear(PixelAt(image, {100, 510}), kRed));
-    EXPECT_TRUE(ColorNear(PixelAt(image, {120, 510}), kBackground));
+    EXPECT_EQ(backend->Stats().spritePolygons, 1);
+    const float pixels = 200.0f * 200.0f;
+    ASSERT_GE(pixels, engine::GlesRenderBackend::kMinPolygonPixels);
+    ASSERT_LT(4.0f * 4.0f, engine::GlesRenderBackend::kMinPolygonPixels);
+    // The large diamond leaves its square's corners to the background; a small one draws its quad.
+    EXPECT_TRUE(ColorNear(PixelAt(image, {540, 1200}), kRed));
+    EXPECT_TRUE(ColorNear(PixelAt(image, {180, 840}), kBackground));
+    EXPECT_TRUE(ColorNear(PixelAt(image, {94, 294}), kRed));
 }
 
 TEST_F(GlesRenderTest, AnOpaqueSpritePolygonDoesNotTakeThePlaceOfTheClear) {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace engine {
@@ -249,22 +250,32 @@ void GlesRenderBackend::Draw(std::span<const DrawCommand> commands, const Mat4& 
             DrawMesh(command, *material, *program);
             continue;
         }
-        if (!_staging.empty() && (!Batches(_batch, command, *material) || !Fits(*command.sprite)))
-            FlushSprites();
+        const SpritePolygon* polygon = PolygonToDraw(command);
+        if (!_staging.empty() && (!Batches(_batch, command, *material) || !Fits(polygon))) FlushSprites();
         if (_staging.empty()) _batch = {program, material, command.texture, command.properties};
-        AppendSprite(command);
+        AppendSprite(command, polygon);
         if (++_batchSprites >= kMaxSpritesPerBatch) FlushSprites();
     }
     FlushSprites();
 }
 
-bool GlesRenderBackend::Fits(const Sprite& sprite) const {
-    const SpritePolygon* polygon = sprite.Polygon();
+const SpritePolygon* GlesRenderBackend::PolygonToDraw(const DrawCommand& command) const {
+    const SpritePolygon* polygon = command.sprite->Polygon();
+    if (!polygon) return nullptr;
+    const std::array<Vec2, 4> quad = ClipQuad(*command.sprite, _viewProjection * command.world);
+    // Twice the quad's area in normalised device coordinates (2 x 2 across the game area).
+    const float twice = std::fabs(Cross(quad[0], quad[1], quad[2]) + Cross(quad[0], quad[2], quad[3]));
+    const PixelRect area = _window.Viewport();
+    const float pixels = twice * 0.125f * static_cast<float>(area.width) * static_cast<float>(area.height);
+    return pixels >= kMinPolygonPixels ? polygon : nullptr;
+}
+
+bool GlesRenderBackend::Fits(const SpritePolygon* polygon) const {
     const std::size_t points = polygon ? polygon->positions.size() : 4;
     return _staging.size() + points <= kMaxBatchPoints;
 }
 
-void GlesRenderBackend::AppendSprite(const DrawCommand& command) {
+void GlesRenderBackend::AppendSprite(const DrawCommand& command, const SpritePolygon* polygon) {
     const Sprite& sprite = *command.sprite;
     const Vec2 lo = sprite.LocalMin();
     const Vec2 hi = sprite.LocalMax();
@@ -278,7 +289,8 @@ void GlesRenderBackend::AppendSprite(const DrawCommand& command) {
         _staging.push_back({m[0] * x + m[4] * y + m[12], m[1] * x + m[5] * y + m[13],
                             m[2] * x + m[6] * y + m[14], u, v, c.r, c.g, c.b, c.a});
     };
-    if (const SpritePolygon* polygon = sprite.Polygon()) {
+    if (polygon) {
+        ++_stats.spritePolygons;
         // A mirror maps each coordinate to the other end of the rectangle's range.
         const float uSum = uvLo.x + uvHi.x;
         const float vSum = uvLo.y + uvHi.y;

@@ -30,6 +30,7 @@ class Material;
 class PropertyBlock;
 class ShaderLibrary;
 class Sprite;
+struct SpritePolygon;
 class Texture2D;
 class Window;
 enum class BlendMode;
@@ -53,6 +54,10 @@ public:
 
     // Most sprites one draw call carries; longer runs are split.
     static constexpr int kMaxSpritesPerBatch = 4096;
+    // A sprite polygon is drawn only for a sprite whose quad covers at least this many pixels of the
+    // game area: below it, the polygon's extra triangles cost the rasteriser more than the
+    // transparent pixels they leave out (the 14-bottle board gains at 1080x1920 and loses at 540x960).
+    static constexpr float kMinPolygonPixels = 20000.0f;
     // Most points one draw call carries: its indices are 16 bits.
     static constexpr std::size_t kMaxBatchPoints = 65536;
 
@@ -70,8 +75,9 @@ private:
     bool CoversGameArea(const DrawCommand& command, const Material& material) const;
     void BeforeDrawing(const DrawCommand& command, const Material& material);
     void FlushClear();
-    bool Fits(const Sprite& sprite) const;
-    void AppendSprite(const DrawCommand& command);
+    const SpritePolygon* PolygonToDraw(const DrawCommand& command) const;
+    bool Fits(const SpritePolygon* polygon) const;
+    void AppendSprite(const DrawCommand& command, const SpritePolygon* polygon);
     void FlushSprites();
     void DrawMesh(const DrawCommand& command, const Material& material, GlesProgram& program);
     void Use(GlesProgram& program, const Material& material, const PropertyBlock* properties,
