@@ -9,6 +9,7 @@
 #include "levels/LevelGenerator.h"
 #include "levels/SolverPuzzle.h"
 
+#include <exception>
 #include <stop_token>
 #include <utility>
 
@@ -39,10 +40,7 @@ bool Still(LevelView& board) {
 void Autoplay::Update() {
     LevelView* board = generator ? generator->CurrentLevel() : nullptr;
     if (board == nullptr) return;
-    if (_planning) {
-        if (scene().Work().Pending() == 0) Abandon(); // the search failed; the work has logged why
-        return;
-    }
+    if (_planning) return;
     if (!Still(*board)) return;
     if (_board.Get() != board) {
         _board = engine::Handle<LevelView>(*board);
@@ -84,27 +82,34 @@ void Autoplay::RequestPlan(LevelView& board) {
     // The job gets its own copy of the board: the scene may change while it runs.
     solver::Puzzle puzzle = solver::FromBottlesData(_plannedFrom, bottles.front()->FullWeight());
     _planning = true;
-    scene().Work().Run<solver::Result>(
+    // A failure comes back as an answer of its own: a job that throws has no completion, and the
+    // autoplayer would wait for it for ever.
+    scene().Work().Run<Planned>(
         *this,
-        [puzzle = std::move(puzzle), options](std::stop_token stop) mutable {
+        [search = search, puzzle = std::move(puzzle), options](std::stop_token stop) mutable {
             // Destroying the autoplayer or the scene stops the search, so leaving does not wait for it.
             options.stop = std::move(stop);
-            return solver::Solve(puzzle, options);
+            try {
+                return Planned{search(puzzle, options), {}};
+            } catch (const std::exception& failure) {
+                return Planned{std::nullopt, failure.what()};
+            }
         },
-        [this](solver::Result&& result) { OnPlanned(std::move(result)); });
+        [this](Planned&& planned) { OnPlanned(std::move(planned)); });
 }
 
-void Autoplay::Abandon() {
-    _planning = false;
-    engine::Log::Warning(*this, "Autoplay: the search for a plan failed, skipping the level");
-    generator->SkipLevel();
-}
-
-void Autoplay::OnPlanned(solver::Result&& result) {
+void Autoplay::OnPlanned(Planned&& planned) {
     _planning = false;
     LevelView* board = generator ? generator->CurrentLevel() : nullptr;
     // Another level, or moves made meanwhile: this answer is for a board no longer on screen.
     if (board == nullptr || _board.Get() != board || Contents(board->BottleViews()) != _plannedFrom) return;
+    if (!planned.result) {
+        engine::Log::Warning(*this, "Autoplay: the search for a plan failed ({0}), skipping the level",
+                             planned.failure);
+        generator->SkipLevel();
+        return;
+    }
+    solver::Result& result = *planned.result;
     if (result.verdict != solver::Verdict::Solvable) {
         engine::Log::Warning(*this, "Autoplay: {0}, skipping the level",
                              result.verdict == solver::Verdict::Unsolvable

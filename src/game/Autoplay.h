@@ -20,6 +20,9 @@
 #include "levels/solver/Solver.h"
 
 #include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace decant {
@@ -35,6 +38,8 @@ public:
     float secondsBetweenMoves = 0.25f;
     // The solver's state budget for one board.
     std::size_t maxStates = 2'000'000;
+    // The search a plan comes from; runs on the worker. Tests put a failing one here.
+    std::function<solver::Result(const solver::Puzzle&, const solver::Options&)> search = solver::Solve;
 
     // Pours tapped since the start.
     int MovesPlayed() const { return _movesPlayed; }
@@ -46,8 +51,13 @@ protected:
 
 private:
     void RequestPlan(LevelView& board);
-    void OnPlanned(solver::Result&& result);
-    void Abandon();
+    // What the worker hands back: the search's result, or why it failed.
+    struct Planned {
+        std::optional<solver::Result> result;
+        std::string failure;
+    };
+
+    void OnPlanned(Planned&& planned);
 
     engine::Handle<LevelView> _board;
     // The contents the running (or last) search started from, to tell a stale answer.

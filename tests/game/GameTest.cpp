@@ -36,6 +36,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,39 @@ TEST_F(GamePlay, TheAutoplayerSearchesALargeBoardOffTheFrameAndPlaysThePlanWhenI
         StepAfterWork();
     EXPECT_EQ(SavedIndex(), 1) << "the board is won";
     EXPECT_EQ(autoplay.MovesPlayed(), 38) << "one shortest plan, played through without a search again";
+}
+
+TEST_F(GamePlay, AFailedSearchSkipsTheLevelEvenWhileOtherWorkIsPending) {
+    Start(WriteAssets(kTwoLevels));
+    auto& autoplay = run->game->gameObject().AddComponent<decant::Autoplay>();
+    autoplay.generator = &run->game->Generator();
+    autoplay.search = [](const decant::solver::Puzzle&,
+                         const decant::solver::Options&) -> decant::solver::Result {
+        throw std::runtime_error("out of memory");
+    };
+    Step(2);
+    ASSERT_TRUE(autoplay.Planning());
+
+    // Work of someone else's, posted after the search and held open: the failure must not wait
+    // for it. The worker takes jobs in turn, so once this one starts the search is over.
+    std::promise<void> started;
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+    run->scene.Work().Run<int>(
+        run->game->gameObject(),
+        [&started, opened] {
+            started.set_value();
+            opened.wait();
+            return 0;
+        },
+        [](int&&) {});
+    started.get_future().wait();
+    Step();
+    EXPECT_FALSE(autoplay.Planning());
+    EXPECT_EQ(autoplay.MovesPlayed(), 0);
+    EXPECT_EQ(SavedIndex(), 1) << "the level whose search failed is skipped";
+    open.set_value();
+    run->scene.Work().WaitIdle();
 }
 
 TEST_F(GamePlay, TheKeysReachTheAidsAndTheLevelList) {
