@@ -51,6 +51,13 @@ PackedModel::PackedModel(const BoardModel& model)
     _lengthByZeros[64] = 0;
     for (int bits = 0; bits <= 64; ++bits)
         _unitsByBits[static_cast<std::size_t>(bits)] = static_cast<std::uint8_t>(bits / _slotBits);
+    _lowPlaces.resize(static_cast<std::size_t>(_bottles + 1) * _words);
+    for (int places = 0; places <= _bottles; ++places) {
+        for (std::size_t word = 0; word < _words; ++word) {
+            const int bits = std::clamp(places * _bottleBits - static_cast<int>(word) * 64, 0, 64);
+            _lowPlaces[static_cast<std::size_t>(places) * _words + word] = LowMask(bits);
+        }
+    }
 }
 
 int PackedModel::Length(std::uint64_t key) const {
@@ -155,6 +162,7 @@ void PackedModel::LoadBytes(const std::uint8_t* state) {
         _rank[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(rank);
         _sorted[static_cast<std::size_t>(rank)] = _key[static_cast<std::size_t>(b)];
     }
+    Pack(_sorted.data(), _packed.data());
 }
 
 void PackedModel::Load(const std::uint64_t* packed, std::uint64_t hash) {
@@ -171,6 +179,7 @@ void PackedModel::Load(const std::uint64_t* packed, std::uint64_t hash) {
         _sorted[at] = _key[at];
         _rank[at] = static_cast<std::uint8_t>(b);
     }
+    std::copy_n(packed, _words, _packed.data());
     _hash = hash;
     Describe();
 }
@@ -265,21 +274,89 @@ std::uint64_t PackedModel::Pour(Move move) {
 
 void PackedModel::WritePoured(std::uint64_t* out) const {
     // The other keys stay in order, so the child is a merge: first where the two new keys land
-    // (each after the kept keys at most its own), then every place read from there, packed as it
-    // goes. Searching and selecting without branches on the keys, so nothing mispredicts; reads
-    // rather than scattered writes, so no load waits on a store.
+    // (each after the kept keys at most its own), then the parent's keys moved past the two taken
+    // out and the two put in. Searching and selecting without branches on the keys, so nothing
+    // mispredicts.
     const int count = _bottles;
     const int rankA = _rank[static_cast<std::size_t>(_childFrom)];
     const int rankB = _rank[static_cast<std::size_t>(_childTo)];
-    const int skipA = std::min(rankA, rankB);
-    const int skipB = std::max(rankA, rankB);
-    const std::uint64_t low = std::min(_childSource, _childTarget);
-    const std::uint64_t high = std::max(_childSource, _childTarget);
+    Merge merge;
+    merge.skipA = std::min(rankA, rankB);
+    merge.skipB = std::max(rankA, rankB);
+    merge.low = std::min(_childSource, _childTarget);
+    merge.high = std::max(_childSource, _childTarget);
     const std::uint64_t* sorted = _sorted.data();
-    const int atLow = AtMost(sorted, count, low) - static_cast<int>(sorted[skipA] <= low) -
-                      static_cast<int>(sorted[skipB] <= low);
-    const int atHigh = AtMost(sorted, count, high) - static_cast<int>(sorted[skipA] <= high) -
-                       static_cast<int>(sorted[skipB] <= high) + 1;
+    const auto below = [&](std::uint64_t key) {
+        return AtMost(sorted, count, key) - static_cast<int>(sorted[merge.skipA] <= key) -
+               static_cast<int>(sorted[merge.skipB] <= key);
+    };
+    merge.atLow = below(merge.low);
+    merge.atHigh = below(merge.high) + 1;
+    // The game's bottles hold four units of at most 31 colours.
+    switch (_bottleBits) {
+    case 12:
+        return MergeByWord<12>(merge, out);
+    case 16:
+        return MergeByWord<16>(merge, out);
+    case 20:
+        return MergeByWord<20>(merge, out);
+    case 24:
+        return MergeByWord<24>(merge, out);
+    default:
+        return MergeByPlace(merge, out);
+    }
+}
+
+template <int kBits> void PackedModel::MergeByWord(const Merge& merge, std::uint64_t* out) const {
+    static_assert(2 * kBits < 64, "a word holds two bottles and more");
+    const std::uint64_t* outStay = LowPlaces(merge.skipA);
+    const std::uint64_t* outOne = LowPlaces(merge.skipB - 1);
+    const std::uint64_t* inStay = LowPlaces(merge.atLow);
+    const std::uint64_t* inOneFrom = LowPlaces(merge.atLow + 1);
+    const std::uint64_t* inOneTo = LowPlaces(merge.atHigh);
+    const std::uint64_t* inTwo = LowPlaces(merge.atHigh + 1);
+    const std::uint64_t* parent = _packed.data();
+    const std::size_t words = _words;
+    std::uint64_t keptBelow = 0;
+    for (std::size_t i = 0; i < words; ++i) {
+        // Taken out: places below skipA stay, those up to skipB move down one, the rest down two
+        // (the word past the end is zeros).
+        const std::uint64_t here = parent[i];
+        const std::uint64_t above = parent[i + 1];
+        const std::uint64_t downOne = (here >> kBits) | (above << (64 - kBits));
+        const std::uint64_t downTwo = (here >> (2 * kBits)) | (above << (64 - 2 * kBits));
+        const std::uint64_t stay = outStay[i];
+        const std::uint64_t one = outOne[i];
+        const std::uint64_t kept = (here & stay) | (downOne & one & ~stay) | (downTwo & ~one);
+        // Put in: places below atLow stay, those between the two new keys move up one, the rest
+        // up two, which leaves the new keys' places empty.
+        const std::uint64_t upOne = (kept << kBits) | (keptBelow >> (64 - kBits));
+        const std::uint64_t upTwo = (kept << (2 * kBits)) | (keptBelow >> (64 - 2 * kBits));
+        out[i] = (kept & inStay[i]) | (upOne & inOneTo[i] & ~inOneFrom[i]) | (upTwo & ~inTwo[i]);
+        keptBelow = kept;
+    }
+    // A key that runs past its word's end goes on in the next; one in the last word never does, so
+    // its second part is empty and may go into that same word.
+    const std::size_t last = words - 1;
+    for (const auto& [key, place] :
+         {std::pair{merge.low, merge.atLow}, std::pair{merge.high, merge.atHigh}}) {
+        const int bit = place * kBits;
+        const auto word = static_cast<std::size_t>(bit / 64);
+        const int offset = bit % 64;
+        out[word] |= key << offset;
+        out[std::min(word + 1, last)] |= (key >> (63 - offset)) >> 1;
+    }
+}
+
+void PackedModel::MergeByPlace(const Merge& merge, std::uint64_t* out) const {
+    const int count = _bottles;
+    const int skipA = merge.skipA;
+    const int skipB = merge.skipB;
+    const int atLow = merge.atLow;
+    const int atHigh = merge.atHigh;
+    const std::uint64_t low = merge.low;
+    const std::uint64_t high = merge.high;
+    const std::uint64_t* sorted = _sorted.data();
     const int bits = _bottleBits;
     std::uint64_t word = 0;
     int used = 0;

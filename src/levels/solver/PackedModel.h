@@ -97,6 +97,22 @@ private:
     // Fills the per-bottle facts of _key and the masks of the bottles that pour and take.
     void Describe();
     void Pack(const std::uint64_t* keys, std::uint64_t* out) const;
+    // Where WritePoured's merge takes the two old keys out (their places in the parent) and puts
+    // the two new ones in (their places in the child).
+    struct Merge {
+        int skipA = 0, skipB = 0;
+        int atLow = 0, atHigh = 0;
+        std::uint64_t low = 0, high = 0;
+    };
+    // The merge place by place, for any bottle size.
+    void MergeByPlace(const Merge& merge, std::uint64_t* out) const;
+    // The merge word by word, for bottles of kBits bits (two bottles shorter than a word): runs of
+    // bottles move by one or two places with a few shifts and masks a word.
+    template <int kBits> void MergeByWord(const Merge& merge, std::uint64_t* out) const;
+    // The words of the mask of a stored state's lowest `places` bottles.
+    const std::uint64_t* LowPlaces(int places) const {
+        return _lowPlaces.data() + static_cast<std::size_t>(places) * _words;
+    }
     void SortedWithOrder(const std::uint64_t* keys, std::uint64_t* out, std::vector<int>* order) const;
 
     int _bottles = 0;
@@ -126,6 +142,10 @@ private:
     // The keys in ascending order, and room for the merge to read one past the last.
     std::array<std::uint64_t, kMaxBottles + 2> _sorted{};
     std::uint64_t _hash = 0;
+    // The loaded state as stored, and a word of zeros past its end.
+    std::array<std::uint64_t, kMaxBottles + 1> _packed{};
+    // Per count of places 0 .. bottles, the words of its LowPlaces() mask.
+    std::vector<std::uint64_t> _lowPlaces;
     // Bottles that may pour, that may take, and per top colour (0 for empty) the bottles showing it.
     std::uint64_t _sources = 0, _targets = 0;
     std::array<std::uint64_t, BoardModel::kMaxColors + 1> _tops{};

@@ -47,7 +47,9 @@ std::vector<std::uint64_t> PackedOf(const Puzzle& start, const Puzzle& puzzle) {
     return out;
 }
 
-// Bottles of 2, 4 and 5 units (4 has loops of its own), up to 12 colours.
+// Bottles of 2, 4 and 5 units (4 has loops of its own), from 3 to 40 colours: packed bottles of 6 to
+// 35 bits, so bottles that share a word, that cross from one word into the next, and each size the
+// merge has a form of its own for (the game's: four units of up to 31 colours).
 struct Shape {
     std::string what;
     int step;
@@ -61,6 +63,9 @@ const std::vector<Shape>& Shapes() {
         {"quarters", 25, 8, 4},
         {"quarters, many colours", 25, 14, 12},
         {"fifths", 20, 7, 4},
+        {"quarters, three colours", 25, 6, 3},
+        {"quarters, thirty colours", 25, 24, 30},
+        {"fifths, forty colours", 20, 44, 40},
     };
     return shapes;
 }
