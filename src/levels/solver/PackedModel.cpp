@@ -104,13 +104,11 @@ std::uint32_t PackedModel::Facts(std::uint64_t key) const {
 }
 
 void PackedModel::Describe() {
-    // Facts written to local arrays first: stores into members may alias other members, which
-    // would have the compiler load them again after each one.
+    // Written in place, no copies and no calls: a state is described once for all its pours. The
+    // last state's tops are cleared bottle by bottle, fewer than the colours.
     const int count = _bottles;
-    std::array<std::uint32_t, kMaxBottles> bottleFacts;
-    std::array<std::uint64_t, kMaxBottles> terms;
-    std::array<std::uint64_t, BoardModel::kMaxColors + 1> byTop;
-    std::fill(byTop.begin(), byTop.begin() + _colors + 1, 0);
+    for (int b = 0; b < count; ++b)
+        _tops[TopOf(b)] = 0;
     std::uint64_t sources = 0;
     std::uint64_t targets = 0;
     std::uint64_t unsolved = 0;
@@ -121,17 +119,14 @@ void PackedModel::Describe() {
         // A search meets few distinct bottles, again and again.
         FactsEntry& entry = cache[(key * 0x9e3779b97f4a7c15ull) >> (64 - kFactsCacheBits)];
         if (entry.key != key) entry = {key, Term(key), Facts(key)};
-        terms[at] = entry.term;
+        _term[at] = entry.term;
         const std::uint32_t facts = entry.facts;
-        bottleFacts[at] = facts;
-        byTop[(facts >> kTopShift) & 255] |= 1ull << b;
+        _facts[at] = facts;
+        _tops[(facts >> kTopShift) & 255] |= 1ull << b;
         sources |= static_cast<std::uint64_t>((facts >> kSourceBit) & 1) << b;
         targets |= static_cast<std::uint64_t>((facts >> kTargetBit) & 1) << b;
         unsolved |= static_cast<std::uint64_t>((facts >> kUnsolvedBit) & 1) << b;
     }
-    std::copy(bottleFacts.begin(), bottleFacts.begin() + count, _facts.begin());
-    std::copy(terms.begin(), terms.begin() + count, _term.begin());
-    std::copy(byTop.begin(), byTop.begin() + _colors + 1, _tops.begin());
     _sources = sources;
     _targets = targets;
     _unsolved = unsolved;
