@@ -8,6 +8,7 @@
 #include "board/LevelView.h"
 #include "data/MemoryDataStorage.h"
 #include "engine/core/AssetRegistry.h"
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -76,6 +77,43 @@ struct GameRun {
     InputHooks hooks{input};
     engine::Scene scene;
     Game* game = nullptr;
+};
+
+// A job of the test's that holds the worker until Release(), so that work posted after it waits.
+class WorkerHold {
+public:
+    WorkerHold(engine::BackgroundWork& work, const engine::Object& owner) {
+        work.Run<int>(
+            owner,
+            [state = _state] {
+                state->started.set_value();
+                state->opened.wait();
+                return 0;
+            },
+            [](int&&) {});
+    }
+    WorkerHold(const WorkerHold&) = delete;
+    WorkerHold& operator=(const WorkerHold&) = delete;
+    ~WorkerHold() { Release(); }
+
+    // Returns once the job runs: every job posted before it has finished.
+    void WaitStarted() { _started.wait(); }
+    void Release() {
+        if (_released) return;
+        _released = true;
+        _state->open.set_value();
+    }
+
+private:
+    // Shared with the job, which may outlive this hold.
+    struct State {
+        std::promise<void> started;
+        std::promise<void> open;
+        std::shared_future<void> opened = open.get_future().share();
+    };
+    std::shared_ptr<State> _state = std::make_shared<State>();
+    std::future<void> _started = _state->started.get_future();
+    bool _released = false;
 };
 
 class GamePlay : public ::testing::Test {
@@ -224,15 +262,7 @@ TEST_F(GamePlay, TheAutoplayerSearchesALargeBoardOffTheFrameAndPlaysThePlanWhenI
 
     // The worker is held by a job of the test's, so the autoplayer's search waits behind it: every
     // frame below would hang if one waited for the search.
-    std::promise<void> open;
-    std::shared_future<void> opened = open.get_future().share();
-    run->scene.Work().Run<int>(
-        run->game->gameObject(),
-        [opened] {
-            opened.wait();
-            return 0;
-        },
-        [](int&&) {});
+    WorkerHold hold(run->scene.Work(), run->game->gameObject());
     auto& autoplay = run->game->gameObject().AddComponent<decant::Autoplay>();
     autoplay.generator = &run->game->Generator();
     Step(2); // added in this frame, it starts and asks for its plan in the next
@@ -244,7 +274,7 @@ TEST_F(GamePlay, TheAutoplayerSearchesALargeBoardOffTheFrameAndPlaysThePlanWhenI
     EXPECT_EQ(autoplay.MovesPlayed(), 0);
     EXPECT_EQ(Contents(0), before) << "no pour before the plan";
 
-    open.set_value();
+    hold.Release();
     run->scene.Work().WaitIdle();
     EXPECT_TRUE(autoplay.Planning()) << "found, but it reaches the board only through a frame";
     Step();
@@ -270,23 +300,13 @@ TEST_F(GamePlay, AFailedSearchSkipsTheLevelEvenWhileOtherWorkIsPending) {
 
     // Work of someone else's, posted after the search and held open: the failure must not wait
     // for it. The worker takes jobs in turn, so once this one starts the search is over.
-    std::promise<void> started;
-    std::promise<void> open;
-    std::shared_future<void> opened = open.get_future().share();
-    run->scene.Work().Run<int>(
-        run->game->gameObject(),
-        [&started, opened] {
-            started.set_value();
-            opened.wait();
-            return 0;
-        },
-        [](int&&) {});
-    started.get_future().wait();
+    WorkerHold hold(run->scene.Work(), run->game->gameObject());
+    hold.WaitStarted();
     Step();
     EXPECT_FALSE(autoplay.Planning());
     EXPECT_EQ(autoplay.MovesPlayed(), 0);
     EXPECT_EQ(SavedIndex(), 1) << "the level whose search failed is skipped";
-    open.set_value();
+    hold.Release();
     run->scene.Work().WaitIdle();
 }
 
@@ -416,15 +436,7 @@ TEST_F(DealtPlay, ADealtBoardIsCheckedOffTheFrameAndIsTheBoardAnInFrameCheckGave
 TEST_F(DealtPlay, ALevelChangeWhileADealIsCheckedDropsItsAnswerAndBuildsOnlyTheCurrentLevel) {
     Build();
     // The worker is held by a job of the test's, so the check of level 0 waits behind it.
-    std::promise<void> open;
-    std::shared_future<void> opened = open.get_future().share();
-    run->scene.Work().Run<int>(
-        run->game->gameObject(),
-        [opened] {
-            opened.wait();
-            return 0;
-        },
-        [](int&&) {});
+    WorkerHold hold(run->scene.Work(), run->game->gameObject());
     Step();
     ASSERT_NE(Generator().PreparingLevel(), nullptr);
     Key(engine::Key::N); // skip to level 1 while level 0 waits for its check
@@ -432,7 +444,7 @@ TEST_F(DealtPlay, ALevelChangeWhileADealIsCheckedDropsItsAnswerAndBuildsOnlyTheC
     EXPECT_EQ(run->game->Board(), nullptr);
     Step(); // the drain finds the old dealer gone
 
-    open.set_value();
+    hold.Release();
     WaitForBoard();
     ASSERT_NE(run->game->Board(), nullptr);
     EXPECT_EQ(Defaults(Board()).size(), 5u) << "level 1's board, never level 0's";
