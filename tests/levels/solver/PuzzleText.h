@@ -124,8 +124,9 @@ inline decant::solver::Puzzle RandomBoard(std::mt19937& random, int bottles, int
     return puzzle;
 }
 
-// A random reordering of the bottles, colours kept.
-inline decant::solver::Puzzle Reordered(const decant::solver::Puzzle& puzzle, std::mt19937& random) {
+// The bottles in a random order, and the colours' names from first upwards, shuffled when asked.
+inline decant::solver::Puzzle Renamed(const decant::solver::Puzzle& puzzle, std::mt19937& random, int first,
+                                      bool shuffleNames) {
     std::vector<int> order(puzzle.bottles.size());
     std::iota(order.begin(), order.end(), 0);
     std::shuffle(order.begin(), order.end(), random);
@@ -135,24 +136,19 @@ inline decant::solver::Puzzle Reordered(const decant::solver::Puzzle& puzzle, st
             colors = std::max(colors, layer.color);
     }
     std::vector<int> names(static_cast<std::size_t>(colors));
-    std::iota(names.begin(), names.end(), 1);
+    std::iota(names.begin(), names.end(), first);
+    if (shuffleNames) std::shuffle(names.begin(), names.end(), random);
     return Relabel(puzzle, order, names);
+}
+
+// A random reordering of the bottles, colours kept.
+inline decant::solver::Puzzle Reordered(const decant::solver::Puzzle& puzzle, std::mt19937& random) {
+    return Renamed(puzzle, random, 1, false);
 }
 
 // A random reordering of the bottles and renaming of the colours (to numbers far from 1..n).
 inline decant::solver::Puzzle Shuffled(const decant::solver::Puzzle& puzzle, std::mt19937& random) {
-    std::vector<int> order(puzzle.bottles.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::shuffle(order.begin(), order.end(), random);
-    int colors = 0;
-    for (const auto& bottle : puzzle.bottles) {
-        for (const decant::solver::Layer& layer : bottle)
-            colors = std::max(colors, layer.color);
-    }
-    std::vector<int> names(static_cast<std::size_t>(colors));
-    std::iota(names.begin(), names.end(), 40);
-    std::shuffle(names.begin(), names.end(), random);
-    return Relabel(puzzle, order, names);
+    return Renamed(puzzle, random, 40, true);
 }
 
 } // namespace solvertest
