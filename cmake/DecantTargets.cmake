@@ -64,7 +64,10 @@ function(decant_test name)
         DECANT_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
     decant_compile_options(${name})
     # Tests never touch the player's own data folder, even one that forgets to pass a folder.
-    set(env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+    # The leak checker does not follow the dynamic TLS of libraries loaded at run time: Mesa's
+    # leaves entries that crash its scan at exit in some memory layouts (a test that passed then
+    # fails on "Tracer caught signal 11", depending only on the build's path).
+    set(env ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1
             XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-data ${ARG_ENV})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
