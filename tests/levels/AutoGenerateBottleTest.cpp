@@ -5,14 +5,13 @@
 #include "levels/AutoGenerateBottle.h"
 
 #include "BuilderScene.h"
+#include "support/UntilStopped.h"
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <future>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <thread>
@@ -465,11 +464,7 @@ TEST_F(AutoGenerateBottleTest, ABuilderDestroyedOrShutDownWhileItsCheckRunsStops
         // A check that runs until it is asked to stop, as a search too long to wait for does.
         builder.acceptLevel = [&](const BottlesData&, std::stop_token stop) {
             started.set_value();
-            std::mutex mutex;
-            std::condition_variable_any wake;
-            std::unique_lock lock(mutex);
-            wake.wait(lock, stop, [] { return false; });
-            sawStop = stop.stop_requested();
+            sawStop = decant::test::WaitUntilStopped(stop);
             return true;
         };
         bool ready = false;

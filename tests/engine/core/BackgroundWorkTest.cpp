@@ -7,13 +7,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/ThreadBackgroundWork.h"
+#include "support/UntilStopped.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -47,12 +46,7 @@ struct UntilStopped {
     std::function<int(std::stop_token)> Job() {
         return [this](std::stop_token stop) {
             started.set_value();
-            std::mutex mutex;
-            std::condition_variable_any wake;
-            std::unique_lock lock(mutex);
-            // Wakes on the stop request and on nothing else.
-            wake.wait(lock, stop, [] { return false; });
-            sawStop = stop.stop_requested();
+            sawStop = decant::test::WaitUntilStopped(stop);
             return 0;
         };
     }
