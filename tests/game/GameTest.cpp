@@ -29,10 +29,12 @@
 #include "presentation/WaterParticleGenerator.h"
 #include "presentation/WaterParticleView.h"
 #include "support/TempDir.h"
+#include "support/UntilStopped.h"
 #include "support/input/InputHooks.h"
 #include "ui/ListUtilities.h"
 #include "ui/RectTouchHelper.h"
 
+#include <atomic>
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
@@ -308,6 +310,29 @@ TEST_F(GamePlay, AFailedSearchSkipsTheLevelEvenWhileOtherWorkIsPending) {
     EXPECT_EQ(SavedIndex(), 1) << "the level whose search failed is skipped";
     hold.Release();
     run->scene.Work().WaitIdle();
+}
+
+TEST_F(GamePlay, DestroyingTheAutoplayerStopsItsRunningSearch) {
+    Start(WriteAssets(kTwoLevels));
+    auto& autoplay = run->game->gameObject().AddComponent<decant::Autoplay>();
+    autoplay.generator = &run->game->Generator();
+    auto started = std::make_shared<std::promise<void>>();
+    auto sawStop = std::make_shared<std::atomic<bool>>(false);
+    autoplay.search = [started, sawStop](const decant::solver::Puzzle&,
+                                         const decant::solver::Options& options) -> decant::solver::Result {
+        started->set_value();
+        *sawStop = decant::test::WaitUntilStopped(options.stop);
+        return {};
+    };
+    Step(2);
+    ASSERT_TRUE(autoplay.Planning());
+    started->get_future().wait(); // a search that has not started is dropped, not stopped
+
+    run->scene.Destroy(autoplay);
+    Step();                       // the drain finds the autoplayer gone and asks its search to stop
+    run->scene.Work().WaitIdle(); // would hang if the search were never asked
+    EXPECT_TRUE(*sawStop);
+    EXPECT_EQ(SavedIndex(), 0) << "nothing was played or skipped";
 }
 
 TEST_F(GamePlay, TheKeysReachTheAidsAndTheLevelList) {
