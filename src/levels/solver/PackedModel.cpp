@@ -26,6 +26,13 @@ int AtMost(const std::uint64_t* keys, int count, std::uint64_t key) {
     return static_cast<int>(base - keys) + static_cast<int>(*base <= key);
 }
 
+// Entries of a new search's id index: a small board meets a few hundred bottles.
+constexpr std::size_t kFirstIdIndex = 1024;
+
+std::uint64_t IdHome(std::uint64_t key) {
+    return key * 0x9e3779b97f4a7c15ull;
+}
+
 } // namespace
 
 bool PackedModel::Fits(const BoardModel& model) {
@@ -34,12 +41,24 @@ bool PackedModel::Fits(const BoardModel& model) {
            model.SlotCount() * slotBits <= 64;
 }
 
-PackedModel::PackedModel(const BoardModel& model)
+PackedModel::PackedModel(const BoardModel& model, int idSpace)
     : _bottles(model.BottleCount()), _slots(model.SlotCount()), _capacity(model.Capacity()),
       _threshold(model.Unit() == 1 ? 1 : 0), _colors(model.ColorCount()) {
     _slotBits = std::bit_width(static_cast<unsigned>(model.ColorCount())) + 1;
     _bottleBits = _slots * _slotBits;
-    _words = (static_cast<std::size_t>(_bottles) * static_cast<std::size_t>(_bottleBits) + 63) / 64;
+    _idSpace = std::clamp(idSpace, 0, kIdSpace);
+    // An id is no help where it would be as wide as the key.
+    if (_bottleBits <= 16) _idSpace = 0;
+    _laneBits = _idSpace > 0 ? 16 : _bottleBits;
+    _words = (static_cast<std::size_t>(_bottles) * static_cast<std::size_t>(_laneBits) + 63) / 64;
+    if (_idSpace > 0) {
+        _emptyFilled.assign((static_cast<std::size_t>(_colors) + 1) * (static_cast<std::size_t>(_slots) + 1),
+                            kNoId);
+        _idIndex.resize(kFirstIdIndex);
+        _idShift = 64 - std::countr_zero(kFirstIdIndex);
+    } else {
+        _factsCache.resize(std::size_t{1} << kFactsCacheBits);
+    }
     _joinedBit = 1ull << (_slotBits - 1);
     _colorMask = _joinedBit - 1;
     for (int a = 1; a <= _slots; ++a)
@@ -54,7 +73,7 @@ PackedModel::PackedModel(const BoardModel& model)
     _lowPlaces.resize(static_cast<std::size_t>(_bottles + 1) * _words);
     for (int places = 0; places <= _bottles; ++places) {
         for (std::size_t word = 0; word < _words; ++word) {
-            const int bits = std::clamp(places * _bottleBits - static_cast<int>(word) * 64, 0, 64);
+            const int bits = std::clamp(places * _laneBits - static_cast<int>(word) * 64, 0, 64);
             _lowPlaces[static_cast<std::size_t>(places) * _words + word] = LowMask(bits);
         }
     }
@@ -113,14 +132,22 @@ void PackedModel::Describe() {
     std::uint64_t targets = 0;
     std::uint64_t unsolved = 0;
     FactsEntry* cache = _factsCache.data();
+    const bool ids = _idSpace > 0;
     for (int b = 0; b < count; ++b) {
         const auto at = static_cast<std::size_t>(b);
-        const std::uint64_t key = _key[at];
-        // A search meets few distinct bottles, again and again.
-        FactsEntry& entry = cache[(key * 0x9e3779b97f4a7c15ull) >> (64 - kFactsCacheBits)];
-        if (entry.key != key) entry = {key, Term(key), Facts(key)};
-        _term[at] = entry.term;
-        const std::uint32_t facts = entry.facts;
+        std::uint32_t facts = 0;
+        if (ids) {
+            const std::size_t id = _id[at];
+            _term[at] = _idTerm[id];
+            facts = _idFacts[id];
+        } else {
+            const std::uint64_t key = _key[at];
+            // A search meets few distinct bottles, again and again.
+            FactsEntry& entry = cache[(key * 0x9e3779b97f4a7c15ull) >> (64 - kFactsCacheBits)];
+            if (entry.key != key) entry = {key, Term(key), Facts(key)};
+            _term[at] = entry.term;
+            facts = entry.facts;
+        }
         _facts[at] = facts;
         _tops[(facts >> kTopShift) & 255] |= 1ull << b;
         sources |= static_cast<std::uint64_t>((facts >> kSourceBit) & 1) << b;
@@ -130,6 +157,43 @@ void PackedModel::Describe() {
     _sources = sources;
     _targets = targets;
     _unsolved = unsolved;
+}
+
+int PackedModel::Intern(std::uint64_t key) {
+    const std::size_t mask = _idIndex.size() - 1;
+    for (std::size_t slot = IdHome(key) >> _idShift;; slot = (slot + 1) & mask) {
+        IdEntry& entry = _idIndex[slot];
+        if (entry.key == key) return static_cast<int>(entry.id);
+        if (entry.key != ~0ull) continue;
+        const auto id = static_cast<int>(_idKey.size());
+        if (id >= _idSpace) {
+            // The states from here on are wrong; the caller sees it and starts again.
+            _overflowed = true;
+            return 0;
+        }
+        entry = {key, static_cast<std::uint32_t>(id)};
+        _idKey.push_back(key);
+        _idTerm.push_back(Term(key));
+        _idFacts.push_back(Facts(key));
+        _idPoured.resize(_idPoured.size() + (static_cast<std::size_t>(_slots) + 1), kNoId);
+        _idFilled.resize(_idFilled.size() + (static_cast<std::size_t>(_slots) + 1), kNoId);
+        if (_idKey.size() * 2 > _idIndex.size()) GrowIdIndex();
+        return id;
+    }
+}
+
+void PackedModel::GrowIdIndex() {
+    std::vector<IdEntry> index(_idIndex.size() * 2);
+    _idShift = 64 - std::countr_zero(index.size());
+    const std::size_t mask = index.size() - 1;
+    for (const IdEntry& entry : _idIndex) {
+        if (entry.key == ~0ull) continue;
+        std::size_t slot = IdHome(entry.key) >> _idShift;
+        while (index[slot].key != ~0ull)
+            slot = (slot + 1) & mask;
+        index[slot] = entry;
+    }
+    _idIndex = std::move(index);
 }
 
 void PackedModel::LoadBytes(const std::uint8_t* state) {
@@ -142,6 +206,7 @@ void PackedModel::LoadBytes(const std::uint8_t* state) {
             key = (key << _slotBits) | unit;
         }
         _key[static_cast<std::size_t>(b)] = key;
+        if (_idSpace > 0) _id[static_cast<std::size_t>(b)] = static_cast<std::uint16_t>(Intern(key));
     }
     _hash = 0;
     for (int b = 0; b < _bottles; ++b)
@@ -156,22 +221,28 @@ void PackedModel::LoadBytes(const std::uint8_t* state) {
                                      a < b);
         _rank[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(rank);
         _sorted[static_cast<std::size_t>(rank)] = _key[static_cast<std::size_t>(b)];
+        _sortedLanes[static_cast<std::size_t>(rank)] =
+            Lane(_key[static_cast<std::size_t>(b)], _id[static_cast<std::size_t>(b)]);
     }
-    Pack(_sorted.data(), _packed.data());
+    Pack(_sortedLanes.data(), _packed.data());
 }
 
 void PackedModel::Load(const std::uint64_t* packed, std::uint64_t hash) {
-    const std::uint64_t mask = LowMask(_bottleBits);
+    const std::uint64_t mask = LowMask(_laneBits);
+    const bool ids = _idSpace > 0;
     for (int b = 0; b < _bottles; ++b) {
-        const auto bit = static_cast<std::size_t>(b) * static_cast<std::size_t>(_bottleBits);
+        const auto bit = static_cast<std::size_t>(b) * static_cast<std::size_t>(_laneBits);
         const std::size_t word = bit / 64;
         const std::size_t offset = bit % 64;
-        std::uint64_t key = packed[word] >> offset;
-        if (offset + static_cast<std::size_t>(_bottleBits) > 64) key |= packed[word + 1] << (64 - offset);
+        std::uint64_t lane = packed[word] >> offset;
+        if (offset + static_cast<std::size_t>(_laneBits) > 64) lane |= packed[word + 1] << (64 - offset);
+        lane &= mask;
         const auto at = static_cast<std::size_t>(b);
-        _key[at] = key & mask;
+        _id[at] = static_cast<std::uint16_t>(lane);
+        _key[at] = ids ? _idKey[static_cast<std::size_t>(lane)] : lane;
         // A stored state is in key order already.
         _sorted[at] = _key[at];
+        _sortedLanes[at] = lane;
         _rank[at] = static_cast<std::uint8_t>(b);
     }
     std::copy_n(packed, _words, _packed.data());
@@ -179,40 +250,42 @@ void PackedModel::Load(const std::uint64_t* packed, std::uint64_t hash) {
     Describe();
 }
 
-void PackedModel::Pack(const std::uint64_t* keys, std::uint64_t* out) const {
+void PackedModel::Pack(const std::uint64_t* lanes, std::uint64_t* out) const {
     // Built in a register, each word stored once when full.
     std::uint64_t word = 0;
     int used = 0;
     std::size_t at = 0;
     for (int k = 0; k < _bottles; ++k) {
-        const std::uint64_t key = keys[k];
-        word |= key << used;
-        used += _bottleBits;
+        const std::uint64_t lane = lanes[k];
+        word |= lane << used;
+        used += _laneBits;
         if (used < 64) continue;
         out[at++] = word;
         used -= 64;
-        // The bits of this key that did not fit start the next word.
-        word = used > 0 ? key >> (_bottleBits - used) : 0;
+        // The bits of this lane that did not fit start the next word.
+        word = used > 0 ? lane >> (_laneBits - used) : 0;
     }
     if (used > 0) out[at++] = word;
     std::fill(out + at, out + _words, 0);
 }
 
-void PackedModel::SortedWithOrder(const std::uint64_t* keys, std::uint64_t* out,
+void PackedModel::SortedWithOrder(const std::uint64_t* keys, const std::uint16_t* ids, std::uint64_t* out,
                                   std::vector<int>* order) const {
     order->resize(static_cast<std::size_t>(_bottles));
     for (int b = 0; b < _bottles; ++b)
         (*order)[static_cast<std::size_t>(b)] = b;
     std::stable_sort(order->begin(), order->end(), [&](int a, int b) { return keys[a] < keys[b]; });
     std::array<std::uint64_t, kMaxBottles> sorted{};
-    for (int k = 0; k < _bottles; ++k)
-        sorted[static_cast<std::size_t>(k)] = keys[(*order)[static_cast<std::size_t>(k)]];
+    for (int k = 0; k < _bottles; ++k) {
+        const int b = (*order)[static_cast<std::size_t>(k)];
+        sorted[static_cast<std::size_t>(k)] = Lane(keys[b], ids[b]);
+    }
     Pack(sorted.data(), out);
 }
 
 void PackedModel::CanonicalizeLoaded(std::uint64_t* out, std::vector<int>* order) const {
-    if (order != nullptr) return SortedWithOrder(_key.data(), out, order);
-    Pack(_sorted.data(), out);
+    if (order != nullptr) return SortedWithOrder(_key.data(), _id.data(), out, order);
+    Pack(_sortedLanes.data(), out);
 }
 
 void PackedModel::LegalMoves(std::vector<Move>& moves) const {
@@ -257,13 +330,41 @@ std::pair<std::uint64_t, std::uint64_t> PackedModel::Poured(Move move) const {
 }
 
 std::uint64_t PackedModel::Pour(Move move) {
-    const auto [poured, filled] = Poured(move);
     _childFrom = move.from;
     _childTo = move.to;
-    _childSource = poured;
-    _childTarget = filled;
-    _childHash = _hash - _term[static_cast<std::size_t>(move.from)] -
-                 _term[static_cast<std::size_t>(move.to)] + Term(poured) + Term(filled);
+    const auto from = static_cast<std::size_t>(move.from);
+    const auto to = static_cast<std::size_t>(move.to);
+    const std::uint64_t kept = _hash - _term[from] - _term[to];
+    if (_idSpace == 0) {
+        const auto [poured, filled] = Poured(move);
+        _childSource = poured;
+        _childTarget = filled;
+        _childHash = kept + Term(poured) + Term(filled);
+        return _childHash;
+    }
+    // What a pour makes of a bottle depends on the bottle and the amount alone (and, for an empty
+    // target, the colour), so each result's id is found once and kept.
+    const auto stride = (static_cast<std::size_t>(_slots) + 1);
+    const auto amount = static_cast<std::size_t>(std::min(_capacity - LengthOf(move.to), RunOf(move.from)));
+    const std::size_t sourceAt = _id[from] * stride + amount;
+    const bool empty = LengthOf(move.to) == 0;
+    const std::size_t targetAt = (empty ? TopOf(move.from) : _id[to]) * stride + amount;
+    std::uint32_t sourceId = _idPoured[sourceAt];
+    std::uint32_t targetId = empty ? _emptyFilled[targetAt] : _idFilled[targetAt];
+    if (sourceId == kNoId || targetId == kNoId) {
+        const auto [poured, filled] = Poured(move);
+        sourceId = static_cast<std::uint32_t>(Intern(poured));
+        targetId = static_cast<std::uint32_t>(Intern(filled));
+        if (!_overflowed) {
+            _idPoured[sourceAt] = sourceId;
+            (empty ? _emptyFilled : _idFilled)[targetAt] = targetId;
+        }
+    }
+    _childSourceId = static_cast<int>(sourceId);
+    _childTargetId = static_cast<int>(targetId);
+    _childSource = _idKey[sourceId];
+    _childTarget = _idKey[targetId];
+    _childHash = kept + _idTerm[sourceId] + _idTerm[targetId];
     return _childHash;
 }
 
@@ -278,8 +379,11 @@ void PackedModel::WritePoured(std::uint64_t* out) const {
     Merge merge;
     merge.skipA = std::min(rankA, rankB);
     merge.skipB = std::max(rankA, rankB);
-    merge.low = std::min(_childSource, _childTarget);
-    merge.high = std::max(_childSource, _childTarget);
+    const bool sourceLow = _childSource <= _childTarget;
+    merge.low = sourceLow ? _childSource : _childTarget;
+    merge.high = sourceLow ? _childTarget : _childSource;
+    merge.lowLane = sourceLow ? Lane(_childSource, _childSourceId) : Lane(_childTarget, _childTargetId);
+    merge.highLane = sourceLow ? Lane(_childTarget, _childTargetId) : Lane(_childSource, _childSourceId);
     const std::uint64_t* sorted = _sorted.data();
     const auto below = [&](std::uint64_t key) {
         return AtMost(sorted, count, key) - static_cast<int>(sorted[merge.skipA] <= key) -
@@ -287,8 +391,8 @@ void PackedModel::WritePoured(std::uint64_t* out) const {
     };
     merge.atLow = below(merge.low);
     merge.atHigh = below(merge.high) + 1;
-    // The game's bottles hold four units of at most 31 colours.
-    switch (_bottleBits) {
+    // The game's bottles hold four units of at most 31 colours; ids are 16 bits.
+    switch (_laneBits) {
     case 12:
         return MergeByWord<12>(merge, out);
     case 16:
@@ -334,7 +438,7 @@ template <int kBits> void PackedModel::MergeByWord(const Merge& merge, std::uint
     // its second part is empty and may go into that same word.
     const std::size_t last = words - 1;
     for (const auto& [key, place] :
-         {std::pair{merge.low, merge.atLow}, std::pair{merge.high, merge.atHigh}}) {
+         {std::pair{merge.lowLane, merge.atLow}, std::pair{merge.highLane, merge.atHigh}}) {
         const int bit = place * kBits;
         const auto word = static_cast<std::size_t>(bit / 64);
         const int offset = bit % 64;
@@ -349,10 +453,10 @@ void PackedModel::MergeByPlace(const Merge& merge, std::uint64_t* out) const {
     const int skipB = merge.skipB;
     const int atLow = merge.atLow;
     const int atHigh = merge.atHigh;
-    const std::uint64_t low = merge.low;
-    const std::uint64_t high = merge.high;
-    const std::uint64_t* sorted = _sorted.data();
-    const int bits = _bottleBits;
+    const std::uint64_t low = merge.lowLane;
+    const std::uint64_t high = merge.highLane;
+    const std::uint64_t* sorted = _sortedLanes.data();
+    const int bits = _laneBits;
     std::uint64_t word = 0;
     int used = 0;
     std::size_t at = 0;
@@ -383,7 +487,10 @@ void PackedModel::Successor(Move move, std::uint64_t* out, std::vector<int>* ord
     std::array<std::uint64_t, kMaxBottles> keys = _key;
     keys[static_cast<std::size_t>(move.from)] = _childSource;
     keys[static_cast<std::size_t>(move.to)] = _childTarget;
-    SortedWithOrder(keys.data(), out, order);
+    std::array<std::uint16_t, kMaxBottles> ids = _id;
+    ids[static_cast<std::size_t>(move.from)] = static_cast<std::uint16_t>(_childSourceId);
+    ids[static_cast<std::size_t>(move.to)] = static_cast<std::uint16_t>(_childTargetId);
+    SortedWithOrder(keys.data(), ids.data(), out, order);
 }
 
 bool PackedModel::SuccessorIsSolved() const {

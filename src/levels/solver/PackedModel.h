@@ -2,16 +2,25 @@
 // The search's fast form of boards of at most 64 bottles whose bottles hold at most 8 units (every
 // board the game deals). A bottle is one key of SlotBits() bits a unit, unit 0 (the bottom) in the
 // highest bits: per unit its colour, then the joined flag on top, 0 for room. So keys order
-// bottles like BoardModel's bytes do, and a pour only clears or sets a few low bits of two keys. A
-// stored state is its bottles' keys in ascending order, back to back in 64-bit words.
+// bottles like BoardModel's bytes do, and a pour only clears or sets a few low bits of two keys.
+// A search meets few distinct bottles, so each one met gets a 16-bit id, in the order first met,
+// with its facts, its hash term and what each pour makes of it kept by id. A stored state is its
+// bottles' ids (or, in the keys form, their keys) in ascending key order, back to back in 64-bit
+// words: 14 bottles fill 4 words where their keys of 20 bits fill 5. Equal bottles have one id, so
+// the ids in key order are as canonical as the keys, and the search meets its states in the same
+// order either way. Bottles of 16 bits or fewer are stored as keys: an id would save nothing.
 //
 // Rules callers rely on:
 // - The moves, their order and the solved test are BoardModel's.
 // - The canonical form is the bottles in key order: two states have one form exactly when they
-//   are the same board up to bottle order, the same classes as BoardModel's.
+//   are the same board up to bottle order, the same classes as BoardModel's. Ids belong to one
+//   model, so forms are comparable only between states of the same model.
 // - Successors are made from the state given to Load() or LoadBytes(): a pour changes two keys,
 //   the rest stay sorted, so a successor is a merge of two keys into the parent's order and its
-//   hash is the parent's with two terms replaced. No allocation after construction.
+//   hash is the parent's with two terms replaced. No allocation after construction but when a
+//   bottle is met for the first time.
+// - Once more bottles are met than the id space holds, Overflowed() is true and the states made
+//   since are wrong: the caller starts again in the keys form (an id space of 0).
 // - Not thread-safe: one model per search.
 
 #include "levels/solver/BoardModel.h"
@@ -28,15 +37,20 @@ class PackedModel {
 public:
     static constexpr int kMaxBottles = 64;
     static constexpr int kMaxSlots = 8;
+    // Distinct bottles a search may meet in the ids form.
+    static constexpr int kIdSpace = 1 << 16;
 
     // Whether the model's boards fit this form.
     static bool Fits(const BoardModel& model);
-    // model must fit.
-    explicit PackedModel(const BoardModel& model);
+    // model must fit. idSpace: the distinct bottles the ids form may meet (at most kIdSpace), or 0
+    // for the keys form.
+    explicit PackedModel(const BoardModel& model, int idSpace = kIdSpace);
 
     // Words of one stored state.
     std::size_t Words() const { return _words; }
     int SlotBits() const { return _slotBits; }
+    // Whether more bottles were met than the id space holds (never in the keys form).
+    bool Overflowed() const { return _overflowed; }
 
     // Takes a state in BoardModel's bytes as the state to pour from.
     void LoadBytes(const std::uint8_t* state);
@@ -96,24 +110,34 @@ private:
     }
     // Fills the per-bottle facts of _key and the masks of the bottles that pour and take.
     void Describe();
-    void Pack(const std::uint64_t* keys, std::uint64_t* out) const;
+    // A stored state's bottles: ids, or keys in the keys form.
+    std::uint64_t Lane(std::uint64_t key, int id) const {
+        return _idSpace > 0 ? static_cast<std::uint64_t>(id) : key;
+    }
+    // The bottle's id, given it one if it is new.
+    int Intern(std::uint64_t key);
+    void GrowIdIndex();
+    void Pack(const std::uint64_t* lanes, std::uint64_t* out) const;
     // Where WritePoured's merge takes the two old keys out (their places in the parent) and puts
     // the two new ones in (their places in the child).
     struct Merge {
         int skipA = 0, skipB = 0;
         int atLow = 0, atHigh = 0;
         std::uint64_t low = 0, high = 0;
+        // What the stored state holds for low and high.
+        std::uint64_t lowLane = 0, highLane = 0;
     };
     // The merge place by place, for any bottle size.
     void MergeByPlace(const Merge& merge, std::uint64_t* out) const;
-    // The merge word by word, for bottles of kBits bits (two bottles shorter than a word): runs of
+    // The merge word by word, for stored bottles of kBits bits (two bottles shorter than a word): runs of
     // bottles move by one or two places with a few shifts and masks a word.
     template <int kBits> void MergeByWord(const Merge& merge, std::uint64_t* out) const;
     // The words of the mask of a stored state's lowest `places` bottles.
     const std::uint64_t* LowPlaces(int places) const {
         return _lowPlaces.data() + static_cast<std::size_t>(places) * _words;
     }
-    void SortedWithOrder(const std::uint64_t* keys, std::uint64_t* out, std::vector<int>* order) const;
+    void SortedWithOrder(const std::uint64_t* keys, const std::uint16_t* ids, std::uint64_t* out,
+                         std::vector<int>* order) const;
 
     int _bottles = 0;
     int _slots = 0;
@@ -122,6 +146,10 @@ private:
     int _colors = 0;
     int _slotBits = 0;
     int _bottleBits = 0;
+    // Bits of a stored bottle: 16 for an id, else a key's.
+    int _laneBits = 0;
+    int _idSpace = 0;
+    bool _overflowed = false;
     std::size_t _words = 0;
     std::uint64_t _colorMask = 0; // of one unit
     std::uint64_t _joinedBit = 0; // of one unit
@@ -135,12 +163,15 @@ private:
     // The loaded state, in its own bottle order: the keys, per bottle its facts and where it
     // stands in key order.
     std::array<std::uint64_t, kMaxBottles> _key{};
+    std::array<std::uint16_t, kMaxBottles> _id{};
     std::array<std::uint32_t, kMaxBottles> _facts{};
     std::array<std::uint8_t, kMaxBottles> _rank{};
     // Each bottle's term in the state's hash.
     std::array<std::uint64_t, kMaxBottles> _term{};
     // The keys in ascending order, and room for the merge to read one past the last.
     std::array<std::uint64_t, kMaxBottles + 2> _sorted{};
+    // What the stored state holds, in the same order.
+    std::array<std::uint64_t, kMaxBottles> _sortedLanes{};
     std::uint64_t _hash = 0;
     // The loaded state as stored, and a word of zeros past its end.
     std::array<std::uint64_t, kMaxBottles + 1> _packed{};
@@ -152,18 +183,35 @@ private:
     // Bottles that keep the state from being solved.
     std::uint64_t _unsolved = 0;
 
-    // Bottles seen, their terms in the state hash and their facts; no bottle has the key of all ones (its
+    // The ids form: per id its key, hash term and facts, and an index from key to id (open
+    // addressing, at most half full; a free entry has the key of all ones, which no bottle has: its
     // bottom unit would be joined).
+    std::vector<std::uint64_t> _idKey, _idTerm;
+    std::vector<std::uint32_t> _idFacts;
+    struct IdEntry {
+        std::uint64_t key = ~0ull;
+        std::uint32_t id = 0;
+    };
+    std::vector<IdEntry> _idIndex;
+    // Per id and amount poured (0 .. slots), the id the bottle becomes when it pours that much and
+    // when it takes that much; per colour and amount, the id an empty bottle becomes. kNoId until
+    // first made.
+    static constexpr std::uint32_t kNoId = ~0u;
+    std::vector<std::uint32_t> _idPoured, _idFilled, _emptyFilled;
+    int _idShift = 0;
+
+    // The keys form: bottles seen, their terms in the state hash and their facts.
     struct FactsEntry {
         std::uint64_t key = ~0ull;
         std::uint64_t term = 0;
         std::uint32_t facts = 0;
     };
     static constexpr int kFactsCacheBits = 12;
-    std::vector<FactsEntry> _factsCache = std::vector<FactsEntry>(std::size_t{1} << kFactsCacheBits);
+    std::vector<FactsEntry> _factsCache;
 
     // The last successor's two new keys and its hash.
     std::uint64_t _childSource = 0, _childTarget = 0;
+    int _childSourceId = 0, _childTargetId = 0;
     int _childFrom = 0, _childTo = 0;
     std::uint64_t _childHash = 0;
 };

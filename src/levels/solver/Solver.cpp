@@ -141,6 +141,7 @@ public:
     std::uint64_t SuccessorHash() const { return _hash; }
     bool SuccessorIsSolved() const { return _model.IsSolved(_canonical.data()); }
     bool LeadsBack(Move) const { return false; }
+    bool Overflowed() const { return false; }
 
 private:
     const BoardModel& _model;
@@ -223,6 +224,8 @@ Result Search(Engine& engine, const std::vector<std::uint8_t>& start, const Opti
             stopped = cancelled = true;
             break;
         }
+        // States made after the engine ran out of ids are wrong: the caller starts again.
+        if (engine.Overflowed()) return result;
         if (!origins[i].solved) {
             engine.Load(states.At(i), states.HashAt(i));
             engine.LegalMoves(moves);
@@ -265,6 +268,7 @@ Result Search(Engine& engine, const std::vector<std::uint8_t>& start, const Opti
         if (keepEdges) offsets.push_back(static_cast<std::uint32_t>(edges.size()));
     }
 
+    if (engine.Overflowed()) return result;
     Measures& measures = result.measures;
     measures.states = states.Size();
     measures.complete = !stopped;
@@ -294,8 +298,12 @@ Result Solve(const Puzzle& puzzle, const Options& options) {
     const BoardModel& model = *made;
     const std::vector<std::uint8_t> start = model.Encode(puzzle);
     if (options.stateForm == StateForm::Compact && PackedModel::Fits(model)) {
-        PackedModel packed(model);
-        return Search(packed, start, options);
+        PackedModel ids(model, options.bottleIds);
+        Result result = Search(ids, start, options);
+        if (!ids.Overflowed()) return result;
+        // More distinct bottles than ids (not seen on the game's boards): the keys form holds any.
+        PackedModel keys(model, 0);
+        return Search(keys, start, options);
     }
     ByteEngine bytes(model);
     return Search(bytes, start, options);

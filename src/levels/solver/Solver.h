@@ -89,6 +89,10 @@ struct Options {
     // without it the search stops at the first solved state (often among the last ones anyway).
     bool measureDeadEnds = true;
     StateForm stateForm = StateForm::Compact;
+    // The compact form names each distinct bottle the search meets by a small id, up to this many
+    // (at most 65,536); a search that meets more starts again storing whole bottles, and so does
+    // one given 0. The answers are the same either way; tests set it low to take that path.
+    int bottleIds = 65536;
     // A caller that no longer wants the answer (a level being left, a tool shutting down) asks
     // this to stop: the search looks at it every few thousand states and then returns
     // Verdict::Unknown with the measures incomplete.
