@@ -228,8 +228,22 @@ void PackedModel::LoadBytes(const std::uint8_t* state) {
 }
 
 void PackedModel::Load(const std::uint64_t* packed, std::uint64_t hash) {
+    _hash = hash;
+    std::copy_n(packed, _words, _packed.data());
+    if (_idSpace > 0) {
+        // Four ids a word, at fixed places.
+        for (int b = 0; b < _bottles; ++b) {
+            const auto at = static_cast<std::size_t>(b);
+            const auto id = static_cast<std::uint16_t>(packed[at / 4] >> (16 * (at % 4)));
+            _id[at] = id;
+            _key[at] = _idKey[id];
+            _sorted[at] = _key[at];
+            _sortedLanes[at] = id;
+            _rank[at] = static_cast<std::uint8_t>(b);
+        }
+        return Describe();
+    }
     const std::uint64_t mask = LowMask(_laneBits);
-    const bool ids = _idSpace > 0;
     for (int b = 0; b < _bottles; ++b) {
         const auto bit = static_cast<std::size_t>(b) * static_cast<std::size_t>(_laneBits);
         const std::size_t word = bit / 64;
@@ -238,15 +252,12 @@ void PackedModel::Load(const std::uint64_t* packed, std::uint64_t hash) {
         if (offset + static_cast<std::size_t>(_laneBits) > 64) lane |= packed[word + 1] << (64 - offset);
         lane &= mask;
         const auto at = static_cast<std::size_t>(b);
-        _id[at] = static_cast<std::uint16_t>(lane);
-        _key[at] = ids ? _idKey[static_cast<std::size_t>(lane)] : lane;
+        _key[at] = lane;
         // A stored state is in key order already.
-        _sorted[at] = _key[at];
+        _sorted[at] = lane;
         _sortedLanes[at] = lane;
         _rank[at] = static_cast<std::uint8_t>(b);
     }
-    std::copy_n(packed, _words, _packed.data());
-    _hash = hash;
     Describe();
 }
 
