@@ -407,7 +407,8 @@ void PackedModel::WritePoured(std::uint64_t* out) const {
     case 12:
         return MergeByWord<12>(merge, out);
     case 16:
-        return MergeByWord<16>(merge, out);
+        // Ids: the game's boards of 13 to 16 bottles fill 4 words.
+        return _words == 4 ? MergeByWord<16, 4>(merge, out) : MergeByWord<16>(merge, out);
     case 20:
         return MergeByWord<20>(merge, out);
     case 24:
@@ -417,7 +418,8 @@ void PackedModel::WritePoured(std::uint64_t* out) const {
     }
 }
 
-template <int kBits> void PackedModel::MergeByWord(const Merge& merge, std::uint64_t* out) const {
+template <int kBits, std::size_t kWords>
+void PackedModel::MergeByWord(const Merge& merge, std::uint64_t* out) const {
     static_assert(2 * kBits < 64, "a word holds two bottles and more");
     const std::uint64_t* outStay = LowPlaces(merge.skipA);
     const std::uint64_t* outOne = LowPlaces(merge.skipB - 1);
@@ -426,7 +428,7 @@ template <int kBits> void PackedModel::MergeByWord(const Merge& merge, std::uint
     const std::uint64_t* inOneTo = LowPlaces(merge.atHigh);
     const std::uint64_t* inTwo = LowPlaces(merge.atHigh + 1);
     const std::uint64_t* parent = _packed.data();
-    const std::size_t words = _words;
+    const std::size_t words = kWords > 0 ? kWords : _words;
     std::uint64_t keptBelow = 0;
     for (std::size_t i = 0; i < words; ++i) {
         // Taken out: places below skipA stay, those up to skipB move down one, the rest down two

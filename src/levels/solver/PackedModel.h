@@ -131,7 +131,9 @@ private:
     void MergeByPlace(const Merge& merge, std::uint64_t* out) const;
     // The merge word by word, for stored bottles of kBits bits (two bottles shorter than a word): runs of
     // bottles move by one or two places with a few shifts and masks a word.
-    template <int kBits> void MergeByWord(const Merge& merge, std::uint64_t* out) const;
+    // kWords, when not 0, is the state's words known at compile time, so the loop unrolls.
+    template <int kBits, std::size_t kWords = 0>
+    void MergeByWord(const Merge& merge, std::uint64_t* out) const;
     // The words of the mask of a stored state's lowest `places` bottles.
     const std::uint64_t* LowPlaces(int places) const {
         return _lowPlaces.data() + static_cast<std::size_t>(places) * _words;
