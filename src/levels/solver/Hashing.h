@@ -1,6 +1,6 @@
 #pragma once
-// The hash pieces of the packed state form: a seed and a 64-bit finaliser, from which each
-// bottle's term of the order-free state hash is made.
+// The solver's hash pieces: a seed and a 64-bit finaliser, which the state set ends its hashes with
+// and from which the packed form makes each bottle's term of the order-free state hash.
 
 #include <cstdint>
 

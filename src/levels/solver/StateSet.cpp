@@ -1,5 +1,7 @@
 #include "levels/solver/StateSet.h"
 
+#include "levels/solver/Hashing.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -9,15 +11,6 @@ namespace {
 
 constexpr std::size_t kFirstSlots = 1024;
 constexpr std::uint64_t kTagMask = 0xffffffff00000000ull;
-
-std::uint64_t Mix(std::uint64_t x) {
-    x ^= x >> 32;
-    x *= 0xd6e8feb86659fd93ull;
-    x ^= x >> 32;
-    x *= 0xd6e8feb86659fd93ull;
-    x ^= x >> 32;
-    return x;
-}
 
 std::uint32_t IndexOf(std::uint64_t entry) {
     return static_cast<std::uint32_t>((entry & 0xffffffffull) - 1);
@@ -39,7 +32,7 @@ std::uint64_t StateSet::Hash(const std::uint64_t* words, std::size_t count) {
         h = (h ^ words[i]) * 0xff51afd7ed558ccdull;
         h ^= h >> 29;
     }
-    return Mix(h);
+    return hashing::Mix(h);
 }
 
 bool StateSet::Equal(std::uint32_t index, const std::uint64_t* state) const {
