@@ -10,6 +10,8 @@ packages=(
     nlohmann-json3-dev libfmt-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libopenal-dev
+    libharfbuzz-dev libfreetype-dev libfribidi-dev libthai-dev libfontconfig-dev
+    fonts-noto-core fonts-noto-cjk xdg-utils
     xvfb xauth
     mono-mcs mono-runtime
     clang libclang-rt-14-dev
