@@ -1,0 +1,64 @@
+#pragma once
+// The interface's pictures, drawn in code into one atlas so that the whole HUD can batch into one
+// draw: white masks (tinted by their images) for the icons, a rounded panel for 9-slice frames, a
+// disc for round buttons, and a pill with its knob for switches. Each piece sits in its own square
+// cell with a margin, anti-aliased by the distance of each pixel centre to the shape's edge, so a
+// tinted icon stays crisp at the sizes the HUD uses (half to one cell).
+
+#include "engine/image/Image.h"
+#include "engine/render/Rect.h"
+
+#include <array>
+#include <string_view>
+
+namespace decant {
+
+enum class InterfacePiece {
+    Undo,
+    Restart,
+    Shuffle,
+    AddBottle,
+    AnyColour,
+    Settings,
+    Skip,
+    Previous,
+    Sound,
+    SoundOff,
+    Music,
+    MusicOff,
+    Vibration,
+    Rate,
+    Share,
+    Close,
+    Language,
+    Check,
+    Panel, // rounded rectangle; 9-slice with InterfaceAtlas::panelBorder on every side
+    Round, // a full disc
+    Pill,  // a switch's track: a rounded bar as wide as its cell, half as tall
+    Knob,  // a switch's knob: a disc with a soft rim
+    Count,
+};
+
+inline constexpr int kInterfacePieceCount = static_cast<int>(InterfacePiece::Count);
+
+// "undo", "panel": the names the authored HUD refers to pieces by.
+std::string_view InterfacePieceName(InterfacePiece piece);
+
+struct InterfaceAtlas {
+    engine::Image image;
+    int cellSize = 0;
+    // Pixels of the panel's corners that a 9-slice keeps unstretched.
+    int panelBorder = 0;
+    // Each piece's rectangle in the atlas, in pixels (bottom-left origin, as the image's rows).
+    std::array<engine::PixelRect, kInterfacePieceCount> cells{};
+
+    engine::PixelRect Cell(InterfacePiece piece) const { return cells[static_cast<std::size_t>(piece)]; }
+};
+
+class InterfaceArt {
+public:
+    // cellSize in pixels (at least 16): every piece is drawn in a cell of that size.
+    static InterfaceAtlas Atlas(int cellSize = 128);
+};
+
+} // namespace decant
