@@ -130,6 +130,7 @@ std::vector<Shape> Note() {
 
 std::vector<Shape> Star() {
     std::vector<Vec2> points;
+    points.reserve(10);
     for (int i = 0; i < 10; ++i)
         points.push_back(OnCircle({0.5f, 0.47f}, i % 2 == 0 ? 0.36f : 0.15f, 90.0f + 36.0f * i));
     return {Filled(std::move(points))};
