@@ -1,5 +1,7 @@
 #include "engine/runtime/Runtime.h"
 
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/IAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/input/SdlEventTranslator.h"
 #include "engine/platform/Application.h"
@@ -60,6 +62,7 @@ Runtime::~Runtime() {
     // Components may hold assets and assets GPU copies: free in that order while the context lives.
     _scene.reset();
     _assets.reset();
+    _audio.reset();
     _renderer.reset();
     _backend.reset();
     _shaders.reset();
@@ -104,6 +107,7 @@ Result<void> Runtime::Init() {
         _backend = std::make_unique<NullRenderBackend>();
     }
     _renderer = std::make_unique<SceneRenderer>(*_backend);
+    _audio = OpenAudioBackend(_options.headless ? AudioOutput::None : AudioOutput::Device);
     _assets = std::make_unique<AssetRegistry>();
     _scene = std::make_unique<Scene>();
     _scene->SetFrameHooks(this);
@@ -282,6 +286,7 @@ int Runtime::Run() {
         const bool startedInBackground = _inBackground;
         RecordFrameStart();
         _scene->Step(NextDeltaSeconds());
+        _audio->Update(_scene->time().unscaledDeltaTime);
         ++_framesRun;
         if (startedInBackground) ++_framesInBackground;
         const bool lastFrame = _options.frames && _framesRun >= *_options.frames;

@@ -28,7 +28,9 @@
 // - Headless runs have no window and no sound and draw into the null backend; with a frame budget
 //   they run as fast as they can, each frame one target-frame-rate step of game time, so a run is
 //   exact and repeatable. A headless run that must take a screenshot draws offscreen with OpenGL.
-// Destruction order: the scene, then the assets, then the backend, then the window.
+// - Sound plays on OpenAL Soft's default device, or on the null backend when the run is headless or
+//   no device opens (one log line says so). Its clock advances once a frame, after the step.
+// Destruction order: the scene, then the assets, then the sound, then the backend, then the window.
 
 #include "engine/core/AssetRegistry.h"
 #include "engine/core/Event.h"
@@ -47,6 +49,7 @@
 
 namespace engine {
 
+class IAudioBackend;
 class IRenderBackend;
 class SceneRenderer;
 class SdlEventTranslator;
@@ -102,6 +105,7 @@ public:
     Input& GetInput() { return _input; }
     ShaderLibrary& Shaders() { return *_shaders; }
     IRenderBackend& Backend() { return *_backend; }
+    IAudioBackend& Audio() { return *_audio; }
     SceneRenderer& Renderer() { return *_renderer; }
     Window* GetWindow() { return _window.get(); }
     bool IsHeadless() const { return _options.headless; }
@@ -150,6 +154,7 @@ private:
     std::unique_ptr<SdlEventTranslator> _translator;
     std::unique_ptr<ShaderLibrary> _shaders;
     std::unique_ptr<IRenderBackend> _backend;
+    std::unique_ptr<IAudioBackend> _audio;
     std::unique_ptr<SceneRenderer> _renderer;
     std::unique_ptr<AssetRegistry> _assets;
     std::unique_ptr<Scene> _scene;
