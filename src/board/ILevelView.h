@@ -2,7 +2,9 @@
 // The board contract: what the level progression, the level controller (for the help buttons),
 // the difficulty view and the bottles may ask of the board of one level. LevelView implements it.
 // Main thread only; nothing here fails loudly: a refused call logs (or not) and changes nothing.
+// Each aid answers whether it applied, and if not why, after doing everything it does either way.
 
+#include "board/AidResult.h"
 #include "core/LevelDifficult.h"
 #include "engine/core/Event.h"
 
@@ -31,15 +33,15 @@ public:
     // The board's scene object; destroying it removes the level with its bottles.
     virtual engine::GameObject& SceneObject() const = 0;
     // Takes back the moves since the previous snapshot; refused silently while pours run.
-    virtual void Undo() = 0;
+    virtual AidResult Undo() = 0;
     // Mixes the layers inside every bottle that holds two or more; refused while pours run.
-    virtual void ShuffleColor() = 0;
+    virtual AidResult ShuffleColor() = 0;
     // The difficulty label for the board's bottle count.
     virtual LevelDifficult GetDifficult() = 0;
     // Allows the next pour onto a different colour (one pour start uses it up).
-    virtual void EnableAddDiffColor() = 0;
+    virtual AidResult EnableAddDiffColor() = 0;
     // Adds one empty bottle, once per level start.
-    virtual void AddBottle() = 0;
+    virtual AidResult AddBottle() = 0;
 };
 
 } // namespace decant

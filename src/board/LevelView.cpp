@@ -281,23 +281,27 @@ void LevelView::SetAllBottleData(BoardSnapshot colorData) {
     }
 }
 
-void LevelView::Undo() {
-    if (!_enableControl || !CanUndo() || !IsLevelSafeToDataWork()) return;
+AidResult LevelView::Undo() {
+    if (!_enableControl) return AidResult::NotReady;
+    // A running pour first: its move is not in the history yet, so "nothing to undo" would mislead.
+    if (!IsLevelSafeToDataWork()) return AidResult::PourRunning;
+    if (!CanUndo()) return AidResult::NothingToUndo;
     std::optional<BoardSnapshot> previous = _dataHistory.StepBack();
     SetAllBottleData(std::move(*previous));
     if (actionWhenUndo.HasListeners()) actionWhenUndo.Invoke();
+    return AidResult::Applied;
 }
 
 // --- Shuffle, different colour, extra bottle -----------------------------------------------------
 
-void LevelView::ShuffleColor() {
+AidResult LevelView::ShuffleColor() {
     if (!_initialised) {
         engine::Log::Warning(gameObject(), "Cannot Shuffle Before The Level Is Ready!");
-        return;
+        return AidResult::NotReady;
     }
     if (!IsLevelSafeToDataWork()) {
         engine::Log::Error(gameObject(), "Level Not Save To Data Work");
-        return;
+        return AidResult::PourRunning;
     }
     BoardSnapshot data = GetCurrentBottleData();
     std::vector<std::size_t> candidates;
@@ -307,17 +311,18 @@ void LevelView::ShuffleColor() {
     }
     if (candidates.empty()) {
         engine::Log::Error(gameObject(), "Cannot Find Any Bottle To Shuffle!");
-        return;
+        return AidResult::NothingToShuffle;
     }
     for (const std::size_t i : candidates)
         ShuffleBottle(data[i]);
     SetAllBottleData(std::move(data));
 
-    if (bottleShuffleParticleView == nullptr) return;
+    if (bottleShuffleParticleView == nullptr) return AidResult::Applied;
     for (IBottleView* bottle : BottleViews()) {
         if (bottle->ColorCount() > 1)
             bottleShuffleParticleView->Emit(kShuffleParticleCount, bottle->BottleCenterPosition());
     }
+    return AidResult::Applied;
 }
 
 void LevelView::ShuffleBottle(BottleSnapshot& bottle) {
@@ -336,22 +341,27 @@ void LevelView::ShuffleBottle(BottleSnapshot& bottle) {
     bottle = std::move(shuffled);
 }
 
-void LevelView::EnableAddDiffColor() {
+AidResult LevelView::EnableAddDiffColor() {
+    // Read before the write: the answer says whether this call changed what the next pour may do.
+    const bool wasAllowed =
+        ReadSwitch(enableDiffColor) || levelConfig == nullptr || !levelConfig->ruleMustSameColor;
     engine::Log::Info(gameObject(), "Enable Add Diff Color!");
     WriteSwitch(enableDiffColor, true);
+    if (enableDiffColor == nullptr) return AidResult::Unavailable;
+    return wasAllowed ? AidResult::AlreadyEnabled : AidResult::Applied;
 }
 
-void LevelView::AddBottle() {
+AidResult LevelView::AddBottle() {
     if (!_initialised) {
         engine::Log::Warning(gameObject(), "Cannot Add Bottle Before The Level Is Ready!");
-        return;
+        return AidResult::NotReady;
     }
     if (!ReadSwitch(canAddBottle)) {
         if (canAddBottle != nullptr)
             engine::Log::Warning(*canAddBottle, "Cancel because CanAddBottle.Value=false");
         else
             engine::Log::Warning(gameObject(), "Cancel because CanAddBottle.Value=false");
-        return;
+        return AidResult::AlreadyAdded;
     }
     // The selection stays: the snapped bottle is still the source for the next tap.
     if (_selectingBottleView != nullptr) _selectingBottleView->PutDownImmediately();
@@ -359,16 +369,20 @@ void LevelView::AddBottle() {
     const std::vector<IBottleView*> old = BottleViews();
     if (actionAddBottle.HasListeners()) actionAddBottle.Invoke();
     CollectBottleViews();
+    bool added = false;
     for (IBottleView* bottle : _bottleViews) {
         if (std::find(old.begin(), old.end(), bottle) != old.end()) continue;
         engine::GameObject& object = SceneObjectOf(*bottle);
         engine::Log::Info(object, "Created: {0}", object.Name());
         InitBottle(*bottle);
+        added = true;
     }
     WriteSwitch(canAddBottle, false);
     // The layout has moved every bottle.
     for (IBottleView* bottle : _bottleViews)
         bottle->UpdateDefaultPosition();
+    // A help counter must not count a bottle nobody made.
+    return added ? AidResult::Applied : AidResult::Unavailable;
 }
 
 // --- Diagnostics ---------------------------------------------------------------------------------

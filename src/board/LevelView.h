@@ -55,13 +55,20 @@ public:
     decant::WaterParticleGenerator* WaterParticleGenerator() const override { return waterParticleGenerator; }
     engine::Event<>& OnLevelCompleted() override { return _onLevelCompleted; }
     engine::GameObject& SceneObject() const override { return gameObject(); }
-    void Undo() override;
-    void ShuffleColor() override;
+    // Refused (in this order) before the board is ready or once it is won, while a pour runs, and
+    // with nothing to undo.
+    AidResult Undo() override;
+    // Refused before the board is ready, while a pour runs, and with no bottle of two layers or more.
+    AidResult ShuffleColor() override;
     // levelDifficultCalculate for the number of BottleViews(); Easy when no table is wired.
     LevelDifficult GetDifficult() override;
-    // Logs "Enable Add Diff Color!" and sets enableDiffColor: the next pour start uses it up.
-    void EnableAddDiffColor() override;
-    void AddBottle() override;
+    // Logs "Enable Add Diff Color!" and sets enableDiffColor: the next pour start uses it up. Answers
+    // AlreadyEnabled when the permission was on already or the rules allow any colour anyway, and
+    // Unavailable without the switch.
+    AidResult EnableAddDiffColor() override;
+    // Refused before the board is ready, once the extra bottle was added (or none is offered), and
+    // as Unavailable when actionAddBottle made no new bottle.
+    AidResult AddBottle() override;
 
     // --- LevelView's own overridable operations --------------------------------------------------
     virtual IBottleView* SelectingBottleView() const { return _selectingBottleView; }

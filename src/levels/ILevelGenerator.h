@@ -2,13 +2,16 @@
 // What the level controller may ask of whatever keeps the level on screen: build the current level
 // again from its start, with the saved index unchanged. LevelGenerator implements it.
 
+#include "board/AidResult.h"
+
 namespace decant {
 
 class ILevelGenerator {
 public:
     virtual ~ILevelGenerator() = default;
 
-    virtual void ReloadLevel() = 0;
+    // Applied when the level was built again; Unavailable when nothing could be built.
+    virtual AidResult ReloadLevel() = 0;
 };
 
 } // namespace decant

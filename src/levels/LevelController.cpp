@@ -33,40 +33,43 @@ ILevelView* LevelController::LiveLevel(const char* operation) const {
     return level;
 }
 
-void LevelController::Undo() {
+AidResult LevelController::Undo() {
     ILevelView* level = LiveLevel("Undo");
-    if (level == nullptr) return;
-    level->Undo();
+    if (level == nullptr) return AidResult::NoLevel;
+    const AidResult result = level->Undo();
     onUseUndo.Invoke();
+    return result;
 }
 
-void LevelController::ResetLevel() {
+AidResult LevelController::ResetLevel() {
     ILevelGenerator* generator = _targetLevelGenerator.Get();
     if (generator == nullptr) {
         engine::Log::Warning(*this, "ResetLevel Ignored: No Current Level Generator");
-        return;
+        return AidResult::NoLevel;
     }
-    generator->ReloadLevel();
+    return generator->ReloadLevel();
 }
 
-void LevelController::ShuffleColor() {
+AidResult LevelController::ShuffleColor() {
     ILevelView* level = LiveLevel("ShuffleColor");
-    if (level == nullptr) return;
-    level->ShuffleColor();
+    if (level == nullptr) return AidResult::NoLevel;
+    const AidResult result = level->ShuffleColor();
     onUseShuffle.Invoke();
+    return result;
 }
 
-void LevelController::EnableAddDiffColor() {
+AidResult LevelController::EnableAddDiffColor() {
     ILevelView* level = LiveLevel("EnableAddDiffColor");
-    if (level == nullptr) return;
-    level->EnableAddDiffColor();
+    if (level == nullptr) return AidResult::NoLevel;
+    const AidResult result = level->EnableAddDiffColor();
     if (onUseAddDiffColor.HasListeners()) onUseAddDiffColor.Invoke();
+    return result;
 }
 
-void LevelController::AddBottle() {
+AidResult LevelController::AddBottle() {
     ILevelView* level = LiveLevel("AddBottle");
-    if (level == nullptr) return;
-    level->AddBottle();
+    if (level == nullptr) return AidResult::NoLevel;
+    return level->AddBottle();
 }
 
 } // namespace decant

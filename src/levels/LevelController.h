@@ -11,7 +11,10 @@
 //   ignored it (nothing to undo, a pour running); onUseAddDiffColor likewise.
 // - With no live board (or, for ResetLevel, no live generator) an operation logs a warning and
 //   does nothing: its list is not invoked either, as no aid was used on any level.
+// - Every operation answers what became of the aid: the board's (or generator's) own answer, or
+//   NoLevel. The answer comes after the lists, which run whatever it is.
 
+#include "board/AidResult.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
@@ -35,12 +38,12 @@ public:
     // For the generator's onInit.
     void OnLevelGeneratorInitialized(ILevelGenerator& levelGenerator);
 
-    void Undo();
+    AidResult Undo();
     // Builds the current level again from its start (the generator's ReloadLevel).
-    void ResetLevel();
-    void ShuffleColor();
-    void EnableAddDiffColor();
-    void AddBottle();
+    AidResult ResetLevel();
+    AidResult ShuffleColor();
+    AidResult EnableAddDiffColor();
+    AidResult AddBottle();
 
     engine::EventList<> onUseUndo;
     engine::EventList<> onUseShuffle;

@@ -106,22 +106,29 @@ void LevelGenerator::SetLevel(int level) {
     if (onNextLevel.HasListeners()) onNextLevel.Invoke(target);
 }
 
-void LevelGenerator::SkipLevel() {
-    if (!CanBuild("SkipLevel")) return;
+AidResult LevelGenerator::SkipLevel() {
+    if (!CanBuild("SkipLevel")) return AidResult::Unavailable;
     if (onSkipLevel.HasListeners()) onSkipLevel.Invoke(levelIndex->Value());
     NextLevel();
+    return AidResult::Applied;
 }
 
-void LevelGenerator::PreviousLevel() {
-    if (!CanBuild("PreviousLevel")) return;
+AidResult LevelGenerator::PreviousLevel() {
+    if (!CanBuild("PreviousLevel")) return AidResult::Unavailable;
     // The index is saved: a -1 would be the starting level of every later run.
-    levelIndex->SetValue(std::max(0, levelIndex->Value() - 1));
+    if (levelIndex->Value() <= 0) {
+        engine::Log::Info(gameObject(), "PreviousLevel Ignored: Already At The First Level");
+        return AidResult::AtFirstLevel;
+    }
+    levelIndex->SetValue(levelIndex->Value() - 1);
     GenerateCurrentLevel();
+    return AidResult::Applied;
 }
 
-void LevelGenerator::ReloadLevel() {
-    if (!CanBuild("ReloadLevel")) return;
+AidResult LevelGenerator::ReloadLevel() {
+    if (!CanBuild("ReloadLevel")) return AidResult::Unavailable;
     GenerateCurrentLevel();
+    return AidResult::Applied;
 }
 
 } // namespace decant

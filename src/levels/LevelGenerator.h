@@ -18,6 +18,7 @@
 //   that is no longer current.
 // - The saved index never goes below 0, so a later start always finds a level; past the last
 //   template the last one serves.
+// - Reload, skip and previous answer whether they built a level (see AidResult).
 // - With no levelIndex, or no template to build, an operation logs an error and changes nothing.
 // - A board's completion calls levelCompletedHandler (the level-complete flow); without one, the
 //   generator goes straight to NextLevel(). Building from inside the board's completion routine is
@@ -44,7 +45,7 @@ class LevelGenerator : public engine::Component, public ILevelGenerator {
 public:
     // --- ILevelGenerator ---------------------------------------------------------------------------
     // Builds the current level again from its start; the index is unchanged.
-    void ReloadLevel() override;
+    AidResult ReloadLevel() override;
 
     // --- Overridable operations, in order ----------------------------------------------------------
     // Index + 1, build it, then onNextLevel with the new index.
@@ -52,10 +53,11 @@ public:
     // Index := the larger of the index and `level` (a jump never goes back), build it, then
     // onNextLevel with the resulting index, also when it did not change.
     virtual void SetLevel(int level);
-    // onSkipLevel with the current index, then NextLevel().
-    virtual void SkipLevel();
-    // Index - 1 (but not below 0), build it; no list is invoked.
-    virtual void PreviousLevel();
+    // onSkipLevel with the current index, then NextLevel(). Unavailable when nothing can be built.
+    virtual AidResult SkipLevel();
+    // Index - 1, build it; no list is invoked. At index 0 nothing happens (AtFirstLevel): the
+    // saved index never goes below 0, and rebuilding the first level would throw away its moves.
+    virtual AidResult PreviousLevel();
     virtual void GenerateCurrentLevel();
 
     // Invokes onInit with this generator.

@@ -82,6 +82,40 @@ TEST_F(LevelControllerTest, ShuffleDiffColorAndExtraBottleReachTheBoard) {
     EXPECT_TRUE(TakeEvents().empty()) << "the extra bottle has no list";
 }
 
+// The board's answer comes back through the controller, after the list that reports the use.
+TEST_F(LevelControllerTest, EachAidAnswersWhetherTheBoardAppliedIt) {
+    using decant::AidResult;
+    struct Use {
+        std::string what;
+        AidResult (*run)(LevelController&);
+        AidResult expected;
+        Strings events;
+    };
+    LevelGenerator& generator =
+        StartReady({&MakeTemplate("Mixed", {{{&red, 25}, {&blue, 25}}, {{&blue, 25}}, {}})});
+    enableDiffColor.SetValue(false);
+    const auto undo = [](LevelController& c) { return c.Undo(); };
+    const auto diffColor = [](LevelController& c) { return c.EnableAddDiffColor(); };
+    const auto addBottle = [](LevelController& c) { return c.AddBottle(); };
+    const std::vector<Use> uses = {
+        {"undo at the start", undo, AidResult::NothingToUndo, {"UseUndo"}},
+        {"shuffle", [](LevelController& c) { return c.ShuffleColor(); }, AidResult::Applied, {"UseShuffle"}},
+        {"different colour", diffColor, AidResult::Applied, {"UseAddDiffColor"}},
+        {"different colour again", diffColor, AidResult::AlreadyEnabled, {"UseAddDiffColor"}},
+        {"extra bottle", addBottle, AidResult::Applied, {}},
+        {"extra bottle again", addBottle, AidResult::AlreadyAdded, {}},
+    };
+    for (const Use& use : uses) {
+        SCOPED_TRACE(use.what);
+        EXPECT_EQ(use.run(controller), use.expected);
+        EXPECT_EQ(TakeEvents(), use.events);
+    }
+
+    ASSERT_TRUE(Pour(*generator.CurrentLevel(), 0, 1));
+    EXPECT_EQ(controller.Undo(), AidResult::Applied);
+    EXPECT_EQ(controller.ResetLevel(), AidResult::Applied);
+}
+
 TEST_F(LevelControllerTest, ResetRebuildsTheLevelFromItsStartWithAFreshHistory) {
     levelIndex.SetValue(1);
     LevelGenerator& generator = StartReady({&MakeTemplate("First", Sortable(0)), &UnsortedTemplate()});
@@ -107,24 +141,25 @@ TEST_F(LevelControllerTest, ResetRebuildsTheLevelFromItsStartWithAFreshHistory) 
 TEST_F(LevelControllerTest, AGoneBoardOrGeneratorIsNotForwardedTo) {
     struct Case {
         std::string name;
-        void (*run)(LevelController&);
+        decant::AidResult (*run)(LevelController&);
         std::string warning;
     };
     const std::vector<Case> operations = {
-        {"Undo", [](LevelController& c) { c.Undo(); }, "Undo Ignored: No Current Level"},
-        {"ShuffleColor", [](LevelController& c) { c.ShuffleColor(); },
+        {"Undo", [](LevelController& c) { return c.Undo(); }, "Undo Ignored: No Current Level"},
+        {"ShuffleColor", [](LevelController& c) { return c.ShuffleColor(); },
          "ShuffleColor Ignored: No Current Level"},
-        {"EnableAddDiffColor", [](LevelController& c) { c.EnableAddDiffColor(); },
+        {"EnableAddDiffColor", [](LevelController& c) { return c.EnableAddDiffColor(); },
          "EnableAddDiffColor Ignored: No Current Level"},
-        {"AddBottle", [](LevelController& c) { c.AddBottle(); }, "AddBottle Ignored: No Current Level"},
-        {"ResetLevel", [](LevelController& c) { c.ResetLevel(); },
+        {"AddBottle", [](LevelController& c) { return c.AddBottle(); },
+         "AddBottle Ignored: No Current Level"},
+        {"ResetLevel", [](LevelController& c) { return c.ResetLevel(); },
          "ResetLevel Ignored: No Current Level Generator"},
     };
     const auto expectIgnored = [&] {
         for (const Case& c : operations) {
             SCOPED_TRACE(c.name);
             log.Clear();
-            c.run(controller);
+            EXPECT_EQ(c.run(controller), decant::AidResult::NoLevel);
             EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, c.warning));
         }
         EXPECT_TRUE(TakeEvents().empty()) << "no aid was used";

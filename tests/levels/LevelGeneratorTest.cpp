@@ -237,15 +237,25 @@ TEST_F(LevelGeneratorTest, AJumpNeverGoesBackAndAlwaysRebuildsAndReports) {
 
 TEST_F(LevelGeneratorTest, PreviousStepsBackButNeverBelowZeroAndReportsNothing) {
     LevelGenerator& generator = StartAt(2);
-    const std::vector<int> expected = {1, 0, 0};
-    for (const int index : expected) {
-        SCOPED_TRACE(index);
+    struct Case {
+        int index;
+        bool rebuilt;
+        decant::AidResult result;
+    };
+    // At the first level there is nothing before it: the board and its moves stay.
+    const std::vector<Case> expected = {
+        {1, true, decant::AidResult::Applied},
+        {0, true, decant::AidResult::Applied},
+        {0, false, decant::AidResult::AtFirstLevel},
+    };
+    for (const Case& c : expected) {
+        SCOPED_TRACE(c.index);
         LevelView* before = generator.CurrentLevel();
-        generator.PreviousLevel();
-        EXPECT_EQ(levelIndex.Value(), index);
-        EXPECT_EQ(StoredIndex(), index);
-        EXPECT_NE(generator.CurrentLevel(), before) << "rebuilt";
-        EXPECT_EQ(TemplateName(generator), "Level" + std::to_string(index) + "(Clone)");
+        EXPECT_EQ(generator.PreviousLevel(), c.result);
+        EXPECT_EQ(levelIndex.Value(), c.index);
+        EXPECT_EQ(StoredIndex(), c.index);
+        EXPECT_EQ(generator.CurrentLevel() != before, c.rebuilt);
+        EXPECT_EQ(TemplateName(generator), "Level" + std::to_string(c.index) + "(Clone)");
     }
     EXPECT_TRUE(TakeEvents().empty());
 }
@@ -280,6 +290,10 @@ TEST_F(LevelGeneratorTest, WithoutTemplatesOrIndexEveryOperationLogsAndChangesNo
             EXPECT_EQ(generator->CurrentLevel(), nullptr);
             EXPECT_EQ(levelIndex.Value(), 3);
         }
+        // The aids among them say so, for the interface's toast.
+        EXPECT_EQ(generator->SkipLevel(), decant::AidResult::Unavailable);
+        EXPECT_EQ(generator->PreviousLevel(), decant::AidResult::Unavailable);
+        EXPECT_EQ(generator->ReloadLevel(), decant::AidResult::Unavailable);
     }
     EXPECT_TRUE(TakeEvents().empty());
     EXPECT_EQ(controller.CurrentLevel(), nullptr);
