@@ -62,9 +62,12 @@ enum class Key {
     F10,
     F11,
     F12,
+    Tab,
+    LeftShift,
+    RightShift,
 };
 
-inline constexpr int kKeyCount = static_cast<int>(Key::F12) + 1;
+inline constexpr int kKeyCount = static_cast<int>(Key::RightShift) + 1;
 
 // "Escape", "A", "Digit0", "F1".
 std::string_view KeyName(Key key);

@@ -110,6 +110,12 @@ std::optional<Key> SdlEventTranslator::KeyFromSdl(SDL_Keycode keycode) {
         return Key::Down;
     case SDLK_KP_0:
         return Key::Digit0;
+    case SDLK_TAB:
+        return Key::Tab;
+    case SDLK_LSHIFT:
+        return Key::LeftShift;
+    case SDLK_RSHIFT:
+        return Key::RightShift;
     default:
         return std::nullopt;
     }

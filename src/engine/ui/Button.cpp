@@ -1,0 +1,18 @@
+#include "engine/ui/Button.h"
+
+namespace engine {
+
+void Button::OnPointerClick(const PointerEventData& /*eventData*/) {
+    Press();
+}
+
+void Button::OnSubmit() {
+    Press();
+}
+
+void Button::Press() {
+    if (!IsActiveAndEnabled() || !IsInteractable()) return;
+    onClick.Invoke();
+}
+
+} // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+// Draws the scene's canvases over the world, after every camera, as a SceneRenderer overlay: each
+// active canvas in sortingOrder, with an orthographic projection over the game area in screen pixels.
+//
+// Rules callers rely on:
+// - Each frame every canvas is given the backend's game area as its screen size, lays out what
+//   changed, and is drawn as a few meshes: consecutive graphics with the same texture and material
+//   make one batch, one draw call. The vertices are rebuilt only when something under the canvas
+//   changed (see Graphic.h); otherwise last frame's meshes are drawn again.
+// - Made with a SceneRenderer, it registers itself there and leaves it when destroyed.
+
+#include "engine/core/Math.h"
+#include "engine/render/DrawCommand.h"
+#include "engine/render/RenderOverlay.h"
+#include "engine/ui/UiMeshBuilder.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+class Material;
+class Mesh;
+class Texture2D;
+class SceneRenderer;
+
+class CanvasOverlay : public RenderOverlay {
+public:
+    CanvasOverlay() = default;
+    explicit CanvasOverlay(SceneRenderer& renderer);
+    ~CanvasOverlay() override;
+    CanvasOverlay(const CanvasOverlay&) = delete;
+    CanvasOverlay& operator=(const CanvasOverlay&) = delete;
+
+    void DrawOverlay(Scene& scene, IRenderBackend& backend) override;
+
+    // How many times any canvas's vertices were rebuilt, since the overlay was made.
+    std::int64_t Rebuilds() const { return _rebuilds; }
+
+private:
+    // What a graphic looked like at the last rebuild; any difference rebuilds its canvas.
+    struct GraphicState {
+        const Graphic* graphic = nullptr;
+        Mat4 localToCanvas;
+        float width = 0.0f;
+        float height = 0.0f;
+        Color color;
+        const void* texture = nullptr;
+        const void* material = nullptr;
+        bool operator==(const GraphicState& other) const;
+    };
+    // One draw: a mesh in canvas space with the texture and material of its run of graphics.
+    struct Batch {
+        std::shared_ptr<Mesh> mesh;
+        const Texture2D* texture = nullptr;
+        const Material* material = nullptr;
+    };
+    struct CanvasMeshes {
+        std::vector<GraphicState> states;
+        std::vector<Batch> batches;
+        std::size_t used = 0; // batches drawn; the rest keep their meshes for a later rebuild
+        std::uint64_t lastFrame = 0;
+    };
+
+    void TakeStates(const Canvas& canvas);
+    void Rebuild(const Canvas& canvas, CanvasMeshes& meshes);
+    void Draw(const Canvas& canvas, const CanvasMeshes& meshes, IRenderBackend& backend);
+
+    SceneRenderer* _renderer = nullptr;
+    std::unordered_map<std::int32_t, CanvasMeshes> _canvases; // by the canvas's instance id
+    UiMeshBuilder _builder;
+    std::vector<GraphicState> _scratch;
+    std::vector<DrawCommand> _commands;
+    std::int64_t _rebuilds = 0;
+    std::uint64_t _frame = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,263 @@
+#include "engine/ui/UiImage.h"
+
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiMeshBuilder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace engine {
+namespace {
+
+struct Area {
+    Vec2 min;
+    Vec2 max;
+};
+
+Area LocalArea(const RectTransform& element) {
+    const Rect r = element.GetRect();
+    return {{r.x, r.y}, {r.x + r.width, r.y + r.height}};
+}
+
+// The largest area of the sprite's shape centred in `area`.
+Area FitAspect(Area area, const Sprite& sprite) {
+    const Rect texels = sprite.TextureRect();
+    const float width = area.max.x - area.min.x;
+    const float height = area.max.y - area.min.y;
+    if (texels.width <= 0.0f || texels.height <= 0.0f || width <= 0.0f || height <= 0.0f) return area;
+    const float spriteAspect = texels.width / texels.height;
+    Vec2 size{width, height};
+    if (width / height > spriteAspect)
+        size.x = height * spriteAspect;
+    else
+        size.y = width / spriteAspect;
+    const Vec2 centre = (area.min + area.max) * 0.5f;
+    return {centre - size * 0.5f, centre + size * 0.5f};
+}
+
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+
+} // namespace
+
+void UiImage::SetSprite(std::shared_ptr<Sprite> sprite) {
+    if (sprite == _sprite) return;
+    _sprite = std::move(sprite);
+    SetVerticesDirty();
+}
+
+void UiImage::SetType(Type type) {
+    if (type == _type) return;
+    _type = type;
+    SetVerticesDirty();
+}
+
+void UiImage::SetBorder(SpriteBorder border) {
+    if (border == _border) return;
+    _border = border;
+    SetVerticesDirty();
+}
+
+void UiImage::SetFillCenter(bool fill) {
+    if (fill == _fillCenter) return;
+    _fillCenter = fill;
+    SetVerticesDirty();
+}
+
+void UiImage::SetPixelsPerUnitMultiplier(float multiplier) {
+    if (multiplier == _pixelsPerUnit || !(multiplier > 0.0f)) return;
+    _pixelsPerUnit = multiplier;
+    SetVerticesDirty();
+}
+
+void UiImage::SetFillMethod(FillMethod method) {
+    if (method == _fillMethod) return;
+    _fillMethod = method;
+    SetVerticesDirty();
+}
+
+void UiImage::SetFillAmount(float amount) {
+    amount = std::clamp(amount, 0.0f, 1.0f);
+    if (amount == _fillAmount) return;
+    _fillAmount = amount;
+    SetVerticesDirty();
+}
+
+void UiImage::SetFillOrigin(int origin) {
+    if (origin == _fillOrigin) return;
+    _fillOrigin = origin;
+    SetVerticesDirty();
+}
+
+void UiImage::SetFillClockwise(bool clockwise) {
+    if (clockwise == _fillClockwise) return;
+    _fillClockwise = clockwise;
+    SetVerticesDirty();
+}
+
+void UiImage::SetPreserveAspect(bool preserve) {
+    if (preserve == _preserveAspect) return;
+    _preserveAspect = preserve;
+    SetVerticesDirty();
+}
+
+const Texture2D* UiImage::MainTexture() const {
+    return _sprite ? _sprite->Texture().get() : nullptr;
+}
+
+void UiImage::PopulateMesh(UiMeshBuilder& builder) const {
+    if (GetRectTransform() == nullptr) return;
+    switch (_type) {
+    case Type::Simple:
+        PopulateSimple(builder);
+        return;
+    case Type::Sliced:
+        // Without a picture there is nothing to slice: the plain rectangle.
+        if (_sprite) {
+            PopulateSliced(builder);
+        } else {
+            PopulateSimple(builder);
+        }
+        return;
+    case Type::Filled:
+        if (_fillMethod == FillMethod::Radial360) {
+            PopulateRadial(builder);
+        } else {
+            PopulateFilled(builder);
+        }
+        return;
+    }
+}
+
+void UiImage::PopulateSimple(UiMeshBuilder& builder) const {
+    Area area = LocalArea(*GetRectTransform());
+    Vec2 uvMin{0.0f, 0.0f};
+    Vec2 uvMax{1.0f, 1.0f};
+    if (_sprite) {
+        uvMin = _sprite->UvMin();
+        uvMax = _sprite->UvMax();
+        if (_preserveAspect) area = FitAspect(area, *_sprite);
+    }
+    builder.AddRect(area.min, area.max, uvMin, uvMax, Color::White());
+}
+
+void UiImage::PopulateSliced(UiMeshBuilder& builder) const {
+    const Area area = LocalArea(*GetRectTransform());
+    const Rect texels = _sprite->TextureRect();
+    const Vec2 uvMin = _sprite->UvMin();
+    const Vec2 uvMax = _sprite->UvMax();
+    const float width = area.max.x - area.min.x;
+    const float height = area.max.y - area.min.y;
+    float left = _border.left * _pixelsPerUnit;
+    float right = _border.right * _pixelsPerUnit;
+    float bottom = _border.bottom * _pixelsPerUnit;
+    float top = _border.top * _pixelsPerUnit;
+    // Corners that would overlap shrink together, keeping their proportions.
+    if (left + right > width && left + right > 0.0f) {
+        const float k = width / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (bottom + top > height && bottom + top > 0.0f) {
+        const float k = height / (bottom + top);
+        bottom *= k;
+        top *= k;
+    }
+    const std::array<float, 4> xs{area.min.x, area.min.x + left, area.max.x - right, area.max.x};
+    const std::array<float, 4> ys{area.min.y, area.min.y + bottom, area.max.y - top, area.max.y};
+    const float du = texels.width > 0.0f ? (uvMax.x - uvMin.x) / texels.width : 0.0f;
+    const float dv = texels.height > 0.0f ? (uvMax.y - uvMin.y) / texels.height : 0.0f;
+    const std::array<float, 4> us{uvMin.x, uvMin.x + _border.left * du, uvMax.x - _border.right * du,
+                                  uvMax.x};
+    const std::array<float, 4> vs{uvMin.y, uvMin.y + _border.bottom * dv, uvMax.y - _border.top * dv,
+                                  uvMax.y};
+    for (std::size_t row = 0; row < 3; ++row) {
+        for (std::size_t column = 0; column < 3; ++column) {
+            if (row == 1 && column == 1 && !_fillCenter) continue;
+            if (xs[column + 1] <= xs[column] || ys[row + 1] <= ys[row]) continue;
+            builder.AddRect({xs[column], ys[row]}, {xs[column + 1], ys[row + 1]}, {us[column], vs[row]},
+                            {us[column + 1], vs[row + 1]}, Color::White());
+        }
+    }
+}
+
+void UiImage::PopulateFilled(UiMeshBuilder& builder) const {
+    if (_fillAmount <= 0.0f) return;
+    Area area = LocalArea(*GetRectTransform());
+    Vec2 uvMin{0.0f, 0.0f};
+    Vec2 uvMax{1.0f, 1.0f};
+    if (_sprite) {
+        uvMin = _sprite->UvMin();
+        uvMax = _sprite->UvMax();
+        if (_preserveAspect) area = FitAspect(area, *_sprite);
+    }
+    const bool fromFar = _fillOrigin == 1;
+    const float t = fromFar ? 1.0f - _fillAmount : _fillAmount;
+    if (_fillMethod == FillMethod::Horizontal) {
+        const float x = Lerp(area.min.x, area.max.x, t);
+        const float u = Lerp(uvMin.x, uvMax.x, t);
+        if (fromFar) {
+            area.min.x = x;
+            uvMin.x = u;
+        } else {
+            area.max.x = x;
+            uvMax.x = u;
+        }
+    } else {
+        const float y = Lerp(area.min.y, area.max.y, t);
+        const float v = Lerp(uvMin.y, uvMax.y, t);
+        if (fromFar) {
+            area.min.y = y;
+            uvMin.y = v;
+        } else {
+            area.max.y = y;
+            uvMax.y = v;
+        }
+    }
+    builder.AddRect(area.min, area.max, uvMin, uvMax, Color::White());
+}
+
+void UiImage::PopulateRadial(UiMeshBuilder& builder) const {
+    if (_fillAmount <= 0.0f) return;
+    Area area = LocalArea(*GetRectTransform());
+    Vec2 uvMin{0.0f, 0.0f};
+    Vec2 uvMax{1.0f, 1.0f};
+    if (_sprite) {
+        uvMin = _sprite->UvMin();
+        uvMax = _sprite->UvMax();
+        if (_preserveAspect) area = FitAspect(area, *_sprite);
+    }
+    const Vec2 centre = (area.min + area.max) * 0.5f;
+    const Vec2 half = (area.max - area.min) * 0.5f;
+    const Vec2 uvCentre = (uvMin + uvMax) * 0.5f;
+    const Vec2 uvHalf = (uvMax - uvMin) * 0.5f;
+    // Angles run from the top, clockwise unless told otherwise, over the square the rectangle maps to;
+    // the sweep is cut at the square's corners so its edges stay straight.
+    const float sweep = 360.0f * _fillAmount;
+    const float side = _fillClockwise ? 1.0f : -1.0f;
+    const auto point = [&](float degrees) {
+        const float radians = degrees * kDegToRad;
+        const Vec2 direction{side * std::sin(radians), std::cos(radians)};
+        const float reach = std::max(std::fabs(direction.x), std::fabs(direction.y));
+        const Vec2 q = direction * (1.0f / reach);
+        return UiVertex{{centre.x + q.x * half.x, centre.y + q.y * half.y},
+                        {uvCentre.x + q.x * uvHalf.x, uvCentre.y + q.y * uvHalf.y},
+                        Color::White()};
+    };
+    const std::uint32_t hub = builder.AddVertex({centre, uvCentre, Color::White()});
+    std::uint32_t previous = builder.AddVertex(point(0.0f));
+    for (const float corner : {45.0f, 135.0f, 225.0f, 315.0f, 360.0f}) {
+        const float end = std::min(corner, sweep);
+        const std::uint32_t next = builder.AddVertex(point(end));
+        builder.AddTriangle(hub, previous, next);
+        previous = next;
+        if (end >= sweep) break;
+    }
+}
+
+} // namespace engine

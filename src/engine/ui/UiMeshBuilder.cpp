@@ -1,0 +1,81 @@
+#include "engine/ui/UiMeshBuilder.h"
+
+namespace engine {
+namespace {
+
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+} // namespace
+
+void UiMeshBuilder::Begin(const Mat4& localToCanvas, const Texture2D* texture, const Material* material,
+                          Color tint) {
+    _matrix = localToCanvas;
+    _tint = tint;
+    _texture = texture;
+    _material = material;
+    // The batch is chosen on the first vertex: a graphic that adds nothing breaks no run.
+    _pendingBatchCheck = true;
+}
+
+UiBatch& UiMeshBuilder::Current() {
+    if (_pendingBatchCheck) {
+        _pendingBatchCheck = false;
+        const bool continues =
+            _used > 0 && _batches[_used - 1].texture == _texture && _batches[_used - 1].material == _material;
+        if (!continues) {
+            if (_used == _batches.size()) _batches.emplace_back();
+            UiBatch& batch = _batches[_used++];
+            batch.texture = _texture;
+            batch.material = _material;
+            batch.positions.clear();
+            batch.uvs.clear();
+            batch.colors.clear();
+            batch.indices.clear();
+        }
+    }
+    return _batches[_used - 1];
+}
+
+std::uint32_t UiMeshBuilder::AddVertex(const UiVertex& vertex) {
+    UiBatch& batch = Current();
+    const Mat4& m = _matrix;
+    const Vec2 p = vertex.position;
+    batch.positions.push_back({m.At(0, 0) * p.x + m.At(0, 1) * p.y + m.At(0, 3),
+                               m.At(1, 0) * p.x + m.At(1, 1) * p.y + m.At(1, 3), 0.0f});
+    batch.uvs.push_back(vertex.uv);
+    batch.colors.push_back(Multiply(vertex.color, _tint));
+    return static_cast<std::uint32_t>(batch.positions.size() - 1);
+}
+
+void UiMeshBuilder::AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    UiBatch& batch = Current();
+    batch.indices.insert(batch.indices.end(), {a, b, c});
+}
+
+void UiMeshBuilder::AddQuad(const UiVertex& bottomLeft, const UiVertex& bottomRight, const UiVertex& topRight,
+                            const UiVertex& topLeft) {
+    const std::uint32_t a = AddVertex(bottomLeft);
+    const std::uint32_t b = AddVertex(bottomRight);
+    const std::uint32_t c = AddVertex(topRight);
+    const std::uint32_t d = AddVertex(topLeft);
+    AddTriangle(a, b, c);
+    AddTriangle(c, d, a);
+}
+
+void UiMeshBuilder::AddRect(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Color color) {
+    AddQuad({min, uvMin, color}, {{max.x, min.y}, {uvMax.x, uvMin.y}, color}, {max, uvMax, color},
+            {{min.x, max.y}, {uvMin.x, uvMax.y}, color});
+}
+
+void UiMeshBuilder::Clear() {
+    _used = 0;
+    _pendingBatchCheck = false;
+}
+
+std::span<const UiBatch> UiMeshBuilder::Batches() const {
+    return {_batches.data(), _used};
+}
+
+} // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+// Collects the vertices of a canvas's graphics while it rebuilds them: each graphic adds triangles in
+// its own rectangle's space (canvas units, pivot at the origin) and the builder places them in canvas
+// space through the graphic's matrix. Consecutive graphics with the same texture and material share
+// one batch, which becomes one mesh and one draw.
+
+#include "engine/core/Math.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace engine {
+
+class Material;
+class Texture2D;
+
+struct UiVertex {
+    Vec2 position; // in the graphic's own rectangle space
+    Vec2 uv;
+    Color color;
+};
+
+// One run of graphics drawn together.
+struct UiBatch {
+    const Texture2D* texture = nullptr;
+    const Material* material = nullptr;
+    std::vector<Vec3> positions; // canvas space
+    std::vector<Vec2> uvs;
+    std::vector<Color> colors;
+    std::vector<std::uint32_t> indices;
+};
+
+class UiMeshBuilder {
+public:
+    // Starts the next graphic: later vertices go through localToCanvas and are tinted by `tint`; a
+    // texture or material other than the current batch's starts a new batch.
+    void Begin(const Mat4& localToCanvas, const Texture2D* texture, const Material* material, Color tint);
+
+    // Counter-clockwise from the bottom-left.
+    void AddQuad(const UiVertex& bottomLeft, const UiVertex& bottomRight, const UiVertex& topRight,
+                 const UiVertex& topLeft);
+    // An axis-aligned quad of one colour.
+    void AddRect(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Color color);
+    // Returns the new vertex's index in the current batch, for AddTriangle.
+    std::uint32_t AddVertex(const UiVertex& vertex);
+    void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+
+    // Forgets the batches, keeping their memory for the next rebuild.
+    void Clear();
+    // The batches made since the last Clear, in drawing order.
+    std::span<const UiBatch> Batches() const;
+
+private:
+    UiBatch& Current();
+
+    std::vector<UiBatch> _batches;
+    std::size_t _used = 0; // batches in use; the rest keep their memory for the next rebuild
+    Mat4 _matrix;
+    Color _tint = Color::White();
+    const Texture2D* _texture = nullptr;
+    const Material* _material = nullptr;
+    bool _pendingBatchCheck = false;
+};
+
+} // namespace engine

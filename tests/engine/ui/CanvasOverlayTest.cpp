@@ -1,0 +1,196 @@
+#include "UiTestScene.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiMeshBuilder.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using engine::Vec2;
+
+// The overlay's draws of the last frame: meshes that come from no renderer.
+std::vector<engine::DrawCommand> InterfaceDraws(const engine::NullRenderBackend& backend) {
+    std::vector<engine::DrawCommand> draws;
+    for (const engine::RecordedDraw& draw : backend.LastFrame().draws) {
+        if (draw.command.renderer == nullptr && draw.command.mesh != nullptr) draws.push_back(draw.command);
+    }
+    return draws;
+}
+
+std::shared_ptr<engine::Sprite> MakeSprite(int size = 8) {
+    return engine::Sprite::Create(std::make_shared<engine::Texture2D>(size, size));
+}
+
+// A graphic whose texture the test swaps, as a glyph atlas that grows replaces its texture.
+class AtlasGraphic : public engine::Graphic {
+public:
+    const engine::Texture2D* MainTexture() const override { return texture; }
+    const engine::Texture2D* texture = nullptr;
+};
+
+class CanvasOverlayTest : public ::testing::Test {
+protected:
+    decant::test::UiTestScene ui;
+    engine::Canvas& canvas = ui.AddCanvas("Canvas");
+    std::shared_ptr<engine::Sprite> tile = MakeSprite();
+    std::shared_ptr<engine::Sprite> other = MakeSprite();
+};
+
+TEST_F(CanvasOverlayTest, ImagesSharingASpriteDrawInOneCall) {
+    engine::RectTransform& panel = ui.AddElement("Panel", canvas.transform(), {}, {1000, 1000});
+    std::vector<engine::UiImage*> images;
+    for (int i = 0; i < 60; ++i) {
+        engine::UiImage& image = ui.AddImage("Tile" + std::to_string(i), panel.transform(),
+                                             {(i % 10) * 90.0f - 400, (i / 10) * 90.0f - 300}, {80, 80});
+        image.SetSprite(tile);
+        images.push_back(&image);
+    }
+    ui.Step();
+    std::vector<engine::DrawCommand> draws = InterfaceDraws(ui.backend);
+    ASSERT_EQ(draws.size(), 1u) << "60 images of one sprite";
+    EXPECT_EQ(draws[0].texture, tile->Texture().get());
+    EXPECT_EQ(draws[0].mesh->Vertices().size(), 240u);
+    EXPECT_EQ(draws[0].mesh->Triangles().size(), 360u);
+
+    // Another picture in the middle of the run splits it in three; plain rectangles batch together.
+    images[30]->SetSprite(other);
+    ui.Step();
+    EXPECT_EQ(InterfaceDraws(ui.backend).size(), 3u);
+    images[30]->SetSprite(nullptr);
+    images[31]->SetSprite(nullptr);
+    ui.Step();
+    draws = InterfaceDraws(ui.backend);
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[1].texture, nullptr);
+    EXPECT_EQ(draws[1].mesh->Vertices().size(), 8u);
+
+    // A hidden image leaves no gap in the batch.
+    images[30]->gameObject().SetActive(false);
+    images[31]->gameObject().SetActive(false);
+    ui.Step();
+    EXPECT_EQ(InterfaceDraws(ui.backend).size(), 1u);
+}
+
+TEST_F(CanvasOverlayTest, CanvasesDrawInSortingOrderInScreenPixels) {
+    engine::Canvas& top = ui.AddCanvas("Top", 5);
+    canvas.SetSortingOrder(1);
+    ui.AddImage("Below", canvas.transform(), {}, {100, 100}).SetSprite(tile);
+    ui.AddImage("Above", top.transform(), {}, {100, 100}).SetSprite(other);
+    ui.Step();
+    const std::vector<engine::DrawCommand> draws = InterfaceDraws(ui.backend);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].texture, tile->Texture().get());
+    EXPECT_EQ(draws[1].texture, other->Texture().get());
+    // The overlay runs after the camera's pass.
+    const auto& recorded = ui.backend.LastFrame().draws;
+    EXPECT_GT(recorded.back().pass, 0);
+    // A canvas point lands on the screen pixel the canvas maps it to: (490, 910) is the image's corner.
+    const engine::Vec3 corner = draws[0].mesh->Vertices()[0];
+    const engine::Vec3 screen = draws[0].world.MultiplyPoint(corner);
+    const engine::Vec3 clip = recorded.back().viewProjection.MultiplyPoint(screen);
+    EXPECT_NEAR(screen.x, 490, 1e-3f);
+    EXPECT_NEAR(screen.y, 910, 1e-3f);
+    EXPECT_NEAR(clip.x, 490.0f / 540.0f - 1.0f, 1e-4f);
+    EXPECT_NEAR(clip.y, 910.0f / 960.0f - 1.0f, 1e-4f);
+}
+
+TEST_F(CanvasOverlayTest, VerticesAreRebuiltOnlyWhenSomethingChanged) {
+    engine::UiImage& image = ui.AddImage("Image", canvas.transform(), {}, {100, 100});
+    image.SetSprite(tile);
+    ui.AddImage("Second", canvas.transform(), {200, 0}, {100, 100}).SetSprite(tile);
+    ui.Step();
+    const std::int64_t first = ui.overlay.Rebuilds();
+    EXPECT_EQ(first, 1);
+    ui.Step(3);
+    EXPECT_EQ(ui.overlay.Rebuilds(), first) << "an unchanged canvas draws last frame's meshes";
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"colour",
+         [&] {
+             image.color = {1, 0, 0, 1};
+         }},
+        {"pressed scale",
+         [&] {
+             image.transform().SetLocalScale({0.9f, 0.9f, 1});
+         }},
+        {"moved",
+         [&] {
+             image.GetRectTransform()->SetAnchoredPosition({10, 0});
+         }},
+        {"resized",
+         [&] {
+             image.GetRectTransform()->SetSizeDelta({120, 100});
+         }},
+        {"fill",
+         [&] {
+             image.SetType(engine::UiImage::Type::Filled);
+             ui.Step();
+             image.SetFillAmount(0.5f);
+         }},
+        {"sprite", [&] { image.SetSprite(other); }},
+        {"hidden", [&] { image.gameObject().SetActive(false); }},
+        {"shown", [&] { image.gameObject().SetActive(true); }},
+        {"state tint",
+         [&] {
+             image.SetStateTint({0.5f, 0.5f, 0.5f, 1});
+         }},
+    };
+    std::int64_t before = ui.overlay.Rebuilds();
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.apply();
+        ui.Step();
+        EXPECT_GT(ui.overlay.Rebuilds(), before);
+        before = ui.overlay.Rebuilds();
+        ui.Step(2);
+        EXPECT_EQ(ui.overlay.Rebuilds(), before) << "and then it rests";
+    }
+    // New texels under the same texture are the backend's upload, not a rebuild.
+    other->Texture()->SetPixel(0, 0, {255, 0, 0, 255});
+    other->Texture()->Apply();
+    ui.Step();
+    EXPECT_EQ(ui.overlay.Rebuilds(), before);
+}
+
+TEST_F(CanvasOverlayTest, AGraphicWhoseTextureIsReplacedDrawsWithTheNewOne) {
+    engine::Texture2D small(64, 64);
+    engine::Texture2D grown(128, 128);
+    auto& atlas =
+        ui.AddElement("Text", canvas.transform(), {}, {300, 80}).gameObject().AddComponent<AtlasGraphic>();
+    atlas.texture = &small;
+    ui.Step();
+    ASSERT_EQ(InterfaceDraws(ui.backend).size(), 1u);
+    EXPECT_EQ(InterfaceDraws(ui.backend)[0].texture, &small);
+    atlas.texture = &grown; // no SetVerticesDirty: the overlay sees the texture change itself
+    ui.Step();
+    ASSERT_EQ(InterfaceDraws(ui.backend).size(), 1u);
+    EXPECT_EQ(InterfaceDraws(ui.backend)[0].texture, &grown);
+}
+
+TEST_F(CanvasOverlayTest, NothingIsDrawnForAnEmptyOrInactiveCanvas) {
+    ui.Step();
+    EXPECT_TRUE(InterfaceDraws(ui.backend).empty());
+    ui.AddImage("Image", canvas.transform(), {}, {100, 100});
+    ui.Step();
+    EXPECT_EQ(InterfaceDraws(ui.backend).size(), 1u);
+    canvas.gameObject().SetActive(false);
+    ui.Step();
+    EXPECT_TRUE(InterfaceDraws(ui.backend).empty());
+    canvas.gameObject().SetActive(true);
+    ui.Step();
+    EXPECT_EQ(InterfaceDraws(ui.backend).size(), 1u) << "shown again, it rebuilds";
+}
+
+} // namespace
