@@ -1,0 +1,316 @@
+// Paragraphs, line breaking, alignment, shrinking to fit and the layout cache.
+
+#include "engine/text/TextEngine.h"
+
+#include "engine/core/Log.h"
+#include "engine/text/LineBreaks.h"
+#include "engine/text/ShapedParagraph.h"
+#include "engine/text/Utf8.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+// Paragraphs end at hard line breaks ("\n", "\r\n" or a lone "\r"); each is reordered apart.
+std::vector<std::pair<int, int>> SplitParagraphs(std::u32string_view text) {
+    std::vector<std::pair<int, int>> paragraphs;
+    int start = 0;
+    const int length = static_cast<int>(text.size());
+    for (int i = 0; i < length; ++i) {
+        const char32_t c = text[static_cast<std::size_t>(i)];
+        if (c != U'\n' && c != U'\r') continue;
+        paragraphs.emplace_back(start, i);
+        if (c == U'\r' && i + 1 < length && text[static_cast<std::size_t>(i) + 1] == U'\n') ++i;
+        start = i + 1;
+    }
+    paragraphs.emplace_back(start, length);
+    return paragraphs;
+}
+
+template <typename T> void AppendBytes(std::string& key, const T& value) {
+    char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    key.append(bytes, sizeof(T));
+}
+
+std::string CacheKey(std::string_view text, Vec2 box, const TextStyle& style) {
+    std::string key;
+    key.reserve(text.size() + 64);
+    AppendBytes(key, box.x);
+    AppendBytes(key, box.y);
+    AppendBytes(key, style.fontSize);
+    AppendBytes(key, style.minFontSize);
+    AppendBytes(key, style.horizontal);
+    AppendBytes(key, style.vertical);
+    AppendBytes(key, style.lineSpacing);
+    AppendBytes(key, style.wrap);
+    AppendBytes(key, style.pixelsPerUnit);
+    key += style.language;
+    key.push_back('\0');
+    key += text;
+    return key;
+}
+
+// The visual order of a line's runs (rule L2 of the bidirectional algorithm): from the highest
+// level down to the lowest odd one, every stretch of runs at that level or above is reversed.
+std::vector<const ShapedRun*> VisualOrder(std::vector<const ShapedRun*> runs) {
+    if (runs.empty()) return runs;
+    int highest = 0;
+    int lowestOdd = 1000;
+    for (const ShapedRun* run : runs) {
+        highest = std::max(highest, run->level);
+        if (run->level % 2 == 1) lowestOdd = std::min(lowestOdd, run->level);
+    }
+    for (int level = highest; level >= lowestOdd; --level) {
+        std::size_t i = 0;
+        while (i < runs.size()) {
+            if (runs[i]->level < level) {
+                ++i;
+                continue;
+            }
+            std::size_t end = i;
+            while (end < runs.size() && runs[end]->level >= level)
+                ++end;
+            std::reverse(runs.begin() + static_cast<std::ptrdiff_t>(i),
+                         runs.begin() + static_cast<std::ptrdiff_t>(end));
+            i = end;
+        }
+    }
+    return runs;
+}
+
+float LineHeight(const std::vector<ShapedParagraph>& paragraphs, float& ascender) {
+    ascender = 0.0f;
+    float descender = 0.0f;
+    for (const ShapedParagraph& paragraph : paragraphs) {
+        ascender = std::max(ascender, paragraph.ascender);
+        descender = std::min(descender, paragraph.descender);
+    }
+    if (ascender <= 0.0f) ascender = 0.8f; // no face at all: still give lines a height
+    if (descender >= 0.0f) descender = -0.2f;
+    return ascender - descender;
+}
+
+} // namespace
+
+TextEngine::TextEngine(FontTable table) : _fonts(std::move(table)) {
+}
+
+std::unique_ptr<TextEngine> TextEngine::FromFile(const std::filesystem::path& fontTable) {
+    auto table = FontTable::Load(fontTable);
+    if (!table) {
+        Log::Error("Fonts", "{0}: drawing every script with the Latin family", table.Error().message);
+        return std::make_unique<TextEngine>(FontTable());
+    }
+    return std::make_unique<TextEngine>(std::move(*table));
+}
+
+std::uint64_t TextEngine::Rasterisations() const {
+    std::uint64_t total = 0;
+    for (const auto& [key, atlas] : _atlases)
+        total += atlas->Rasterisations();
+    return total;
+}
+
+std::shared_ptr<const TextLayout> TextEngine::Layout(std::string_view text, Vec2 box,
+                                                     const TextStyle& style) {
+    std::string key = CacheKey(text, box, style);
+    if (auto found = _cache.find(key); found != _cache.end()) return found->second;
+    if (_cache.size() >= kCacheCapacity) _cache.clear();
+    auto layout = std::make_shared<const TextLayout>(Build(DecodeUtf8(text), box, style));
+    _cache.emplace(std::move(key), layout);
+    return layout;
+}
+
+std::vector<MissingGlyph> TextEngine::MissingGlyphs(std::string_view text, std::string_view languageTag) {
+    std::vector<MissingGlyph> missing;
+    const std::u32string decoded = DecodeUtf8(text);
+    for (const auto& [start, end] : SplitParagraphs(decoded)) {
+        const auto paragraph =
+            ShapedParagraph::Shape(std::u32string_view(decoded).substr(static_cast<std::size_t>(start),
+                                                                       static_cast<std::size_t>(end - start)),
+                                   languageTag, _fonts);
+        for (const ShapedRun& run : paragraph.runs) {
+            const std::string family = run.font ? run.font->Family() : std::string("(no font)");
+            if (!run.font) {
+                for (int i = run.start; i < run.end; ++i)
+                    missing.push_back({paragraph.text[static_cast<std::size_t>(i)], family});
+                continue;
+            }
+            for (const ShapedGlyph& glyph : run.glyphs) {
+                if (glyph.index == 0)
+                    missing.push_back({paragraph.text[static_cast<std::size_t>(glyph.cluster)], family});
+            }
+        }
+    }
+    return missing;
+}
+
+TextLayout TextEngine::Build(std::u32string_view text, Vec2 box, const TextStyle& style) {
+    ++_layouts;
+    std::vector<ShapedParagraph> paragraphs;
+    std::vector<int> offsets;
+    for (const auto& [start, end] : SplitParagraphs(text)) {
+        offsets.push_back(start);
+        paragraphs.push_back(ShapedParagraph::Shape(
+            text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)),
+            style.language, _fonts));
+    }
+    float ascender = 0.0f;
+    const float lineHeight = LineHeight(paragraphs, ascender);
+
+    // Shaping is in ems, so only line breaking is done again at each size tried.
+    const auto fitsAt = [&](float size, std::vector<Line>& lines) {
+        lines = BreakLines(paragraphs, box.x / size, style.wrap);
+        const float height =
+            (lineHeight + lineHeight * style.lineSpacing * static_cast<float>(lines.size() - 1)) * size;
+        bool fits = height <= box.y + 0.001f;
+        for (const Line& line : lines)
+            fits = fits && line.width * size <= box.x + 0.001f;
+        return fits;
+    };
+
+    float size = std::max(style.fontSize, 0.01f);
+    std::vector<Line> lines;
+    bool fits = fitsAt(size, lines);
+    if (!fits && style.minFontSize > 0.0f && style.minFontSize < size) {
+        // Fitting gets no worse as the size falls, so halve the interval down to a tenth of a unit.
+        float low = style.minFontSize;
+        float high = size;
+        std::vector<Line> lowLines;
+        fits = fitsAt(low, lowLines);
+        if (fits) {
+            while (high - low > 0.1f) {
+                const float middle = 0.5f * (low + high);
+                std::vector<Line> middleLines;
+                if (fitsAt(middle, middleLines)) {
+                    low = middle;
+                    lowLines = std::move(middleLines);
+                } else {
+                    high = middle;
+                }
+            }
+        }
+        size = low;
+        lines = std::move(lowLines);
+    }
+
+    TextLayout layout;
+    layout.fontSize = size;
+    layout.lineCount = static_cast<int>(lines.size());
+    layout.fits = fits;
+    const float advance = lineHeight * style.lineSpacing * size;
+    const float height = lineHeight * size + advance * static_cast<float>(lines.size() - 1);
+    float top = box.y;
+    if (style.vertical == VerticalAlignment::Middle) top = box.y - 0.5f * (box.y - height);
+    if (style.vertical == VerticalAlignment::Bottom) top = height;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const Line& line = lines[k];
+        const ShapedParagraph& paragraph = paragraphs[static_cast<std::size_t>(line.paragraph)];
+        const float width = line.width * size;
+        float x = 0.0f;
+        const bool startsRight = paragraph.rightToLeft;
+        if (style.horizontal == HorizontalAlignment::Center) x = 0.5f * (box.x - width);
+        if ((style.horizontal == HorizontalAlignment::Left) == startsRight &&
+            style.horizontal != HorizontalAlignment::Center) {
+            x = box.x - width;
+        }
+        const float baseline = top - ascender * size - advance * static_cast<float>(k);
+        const int offset = offsets[static_cast<std::size_t>(line.paragraph)];
+        layout.lines.push_back({offset + line.start, offset + line.end, width});
+        PlaceLine(paragraph, line, offset, x, baseline, size, style, static_cast<int>(k), layout);
+    }
+    for (auto& [key, atlas] : _atlases)
+        atlas->ApplyChanges();
+    return layout;
+}
+
+std::vector<TextEngine::Line> TextEngine::BreakLines(const std::vector<ShapedParagraph>& paragraphs,
+                                                     float maxWidth, bool wrap) const {
+    std::vector<Line> lines;
+    for (std::size_t p = 0; p < paragraphs.size(); ++p) {
+        const ShapedParagraph& paragraph = paragraphs[p];
+        const int length = static_cast<int>(paragraph.text.size());
+        const auto widthOf = [&](int start, int end) {
+            while (end > start && IsSpace(paragraph.text[static_cast<std::size_t>(end) - 1]))
+                --end;
+            float width = 0.0f;
+            for (int i = start; i < end; ++i)
+                width += paragraph.advances[static_cast<std::size_t>(i)];
+            return std::make_pair(end, width);
+        };
+        int start = 0;
+        do {
+            int end = length;
+            if (wrap) {
+                float width = 0.0f;
+                int lastBreak = -1;
+                int i = start;
+                for (; i < length; ++i) {
+                    const auto at = static_cast<std::size_t>(i);
+                    if (i > start && paragraph.breakBefore[at]) lastBreak = i;
+                    width += paragraph.advances[at];
+                    // Spaces at a line's end hang past the edge.
+                    if (width > maxWidth && !IsSpace(paragraph.text[at])) break;
+                }
+                if (i < length) {
+                    if (lastBreak > start) {
+                        end = lastBreak;
+                    } else {
+                        // A word wider than the box is cut where it overflows, at a cluster's edge,
+                        // rather than drawn outside the box.
+                        end = std::max(i, start + 1);
+                        while (end < length && !paragraph.clusterStart[static_cast<std::size_t>(end)])
+                            ++end;
+                    }
+                }
+            }
+            const auto [trimmedEnd, width] = widthOf(start, end);
+            lines.push_back({static_cast<int>(p), start, trimmedEnd, width});
+            start = end;
+        } while (start < length);
+    }
+    return lines;
+}
+
+void TextEngine::PlaceLine(const ShapedParagraph& paragraph, const Line& line, int offset, float x,
+                           float baseline, float size, const TextStyle& style, int lineIndex,
+                           TextLayout& layout) {
+    std::vector<const ShapedRun*> runs;
+    for (const ShapedRun& run : paragraph.runs) {
+        if (run.end > line.start && run.start < line.end && run.font) runs.push_back(&run);
+    }
+    const float pixelsPerUnit = std::max(style.pixelsPerUnit, 0.01f);
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(size * pixelsPerUnit)));
+    float pen = x;
+    for (const ShapedRun* run : VisualOrder(std::move(runs))) {
+        GlyphAtlas& atlas = AtlasFor(*run->font, pixelSize);
+        for (const ShapedGlyph& glyph : run->glyphs) {
+            if (glyph.cluster < line.start || glyph.cluster >= line.end) continue;
+            const AtlasGlyph& placed = atlas.Glyph(glyph.index);
+            if (placed.page >= 0) {
+                GlyphQuad quad;
+                quad.rect = {pen + glyph.xOffset * size + placed.left / pixelsPerUnit,
+                             baseline + glyph.yOffset * size + placed.bottom / pixelsPerUnit,
+                             placed.width / pixelsPerUnit, placed.height / pixelsPerUnit};
+                quad.uv = placed.uv;
+                quad.page = atlas.Page(placed.page);
+                quad.character = offset + glyph.cluster;
+                quad.line = lineIndex;
+                layout.quads.push_back(std::move(quad));
+            }
+            pen += glyph.advance * size;
+        }
+    }
+}
+
+GlyphAtlas& TextEngine::AtlasFor(const Font& font, int pixelSize) {
+    auto& atlas = _atlases[{&font, pixelSize}];
+    if (!atlas) atlas = std::make_unique<GlyphAtlas>(font, pixelSize);
+    return *atlas;
+}
+
+} // namespace engine

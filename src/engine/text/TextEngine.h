@@ -1,0 +1,85 @@
+#pragma once
+// Lays texts out in boxes: splits them into paragraphs, shapes each, wraps, aligns and shrinks to
+// fit, and finds every glyph in an atlas of its font and pixel size. A text laid out before with
+// the same string, box and style is answered from the cache, with no shaping, layout or
+// rasterisation at all. Main thread only.
+
+#include "engine/core/Math.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/text/GlyphAtlas.h"
+#include "engine/text/TextLayout.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+struct ShapedParagraph;
+
+struct MissingGlyph {
+    char32_t character = 0;
+    std::string family; // the face that lacks it
+};
+
+class TextEngine {
+public:
+    // More distinct texts than this and the cache starts again: a game shows a few hundred.
+    static constexpr std::size_t kCacheCapacity = 2048;
+
+    explicit TextEngine(FontTable table);
+    // Reads the font table; a table that cannot be read is logged, and the Latin family alone is used.
+    static std::unique_ptr<TextEngine> FromFile(const std::filesystem::path& fontTable);
+
+    // The engine interface texts use when they are given none: installed by the game at start
+    // (and by tests), nullptr until then. Not owned.
+    static TextEngine* Shared() { return _shared; }
+    static void SetShared(TextEngine* engine) { _shared = engine; }
+
+    std::shared_ptr<const TextLayout> Layout(std::string_view text, Vec2 box, const TextStyle& style);
+
+    // Every character of `text` that shapes to the missing glyph in the face chosen for it.
+    std::vector<MissingGlyph> MissingGlyphs(std::string_view text, std::string_view languageTag);
+
+    FontLibrary& Fonts() { return _fonts; }
+    // Counters for tests and benchmarks: glyphs rasterised, and texts laid out (cache misses).
+    std::uint64_t Rasterisations() const;
+    std::uint64_t Layouts() const { return _layouts; }
+    void ClearCache() { _cache.clear(); }
+    // Drops the atlases too (and so every layout, which points into them): after a change of
+    // language most glyphs held are of no more use. Layouts already handed out keep their pages.
+    void ClearGlyphs() {
+        _cache.clear();
+        _atlases.clear();
+    }
+
+private:
+    struct Line {
+        int paragraph = 0;
+        int start = 0;      // characters of the paragraph
+        int end = 0;        // trailing spaces left out
+        float width = 0.0f; // ems
+    };
+
+    TextLayout Build(std::u32string_view text, Vec2 box, const TextStyle& style);
+    std::vector<Line> BreakLines(const std::vector<ShapedParagraph>& paragraphs, float maxWidth,
+                                 bool wrap) const;
+    void PlaceLine(const ShapedParagraph& paragraph, const Line& line, int offset, float x, float baseline,
+                   float size, const TextStyle& style, int lineIndex, TextLayout& layout);
+    GlyphAtlas& AtlasFor(const Font& font, int pixelSize);
+
+    static inline TextEngine* _shared = nullptr;
+
+    FontLibrary _fonts;
+    std::map<std::pair<const Font*, int>, std::unique_ptr<GlyphAtlas>> _atlases;
+    std::unordered_map<std::string, std::shared_ptr<const TextLayout>> _cache;
+    std::uint64_t _layouts = 0;
+};
+
+} // namespace engine
