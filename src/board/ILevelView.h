@@ -4,7 +4,7 @@
 // Main thread only; nothing here fails loudly: a refused call logs (or not) and changes nothing.
 // Each aid answers whether it applied, and if not why, after doing everything it does either way.
 
-#include "board/AidResult.h"
+#include "core/AidResult.h"
 #include "core/LevelDifficult.h"
 #include "engine/core/Event.h"
 

@@ -2,7 +2,7 @@
 // What the level controller may ask of whatever keeps the level on screen: build the current level
 // again from its start, with the saved index unchanged. LevelGenerator implements it.
 
-#include "board/AidResult.h"
+#include "core/AidResult.h"
 
 namespace decant {
 

@@ -14,7 +14,7 @@
 // - Every operation answers what became of the aid: the board's (or generator's) own answer, or
 //   NoLevel. The answer comes after the lists, which run whatever it is.
 
-#include "board/AidResult.h"
+#include "core/AidResult.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"

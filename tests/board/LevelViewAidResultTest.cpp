@@ -2,7 +2,7 @@
 // refused, with the board left exactly as it was on a refusal.
 
 #include "BoardScene.h"
-#include "board/AidResult.h"
+#include "core/AidResult.h"
 
 #include <functional>
 #include <gtest/gtest.h>
