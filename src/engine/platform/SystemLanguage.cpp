@@ -91,7 +91,10 @@ bool IsLetters(std::string_view text) {
 }
 
 SystemLanguage ChineseFor(std::string_view territory) {
-    const std::string region = Lower(territory);
+    std::string region = Lower(territory);
+    // A tag with a script ("zh-Hant-HK", "zh-Hans") says the script outright.
+    if (region.starts_with("hans")) return SystemLanguage::ChineseSimplified;
+    if (region.starts_with("hant")) return SystemLanguage::ChineseTraditional;
     if (region == "cn" || region == "sg") return SystemLanguage::ChineseSimplified;
     if (region == "tw" || region == "hk" || region == "mo") return SystemLanguage::ChineseTraditional;
     return SystemLanguage::Chinese;

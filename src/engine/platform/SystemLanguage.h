@@ -71,7 +71,8 @@ struct LocaleLanguage {
 
 // "de_DE.UTF-8" -> German, "de". "C", "POSIX" and "" are English. A language outside the list
 // is Unknown with its own code ("xx_YY" -> Unknown, "xx"). zh_CN/zh_SG are ChineseSimplified,
-// zh_TW/zh_HK/zh_MO ChineseTraditional, plain zh Chinese.
+// zh_TW/zh_HK/zh_MO ChineseTraditional (a script tag, "zh-Hant", wins over the territory), plain
+// zh Chinese. nb and nn are Norwegian; sr, hr and bs SerboCroatian, in whichever script.
 LocaleLanguage LanguageFromLocale(std::string_view locale);
 
 // The locale that decides the language of messages: the first set and non-empty of LC_ALL,
