@@ -1,9 +1,9 @@
 #pragma once
 // Where an interface element sits inside its parent's rectangle, in canvas units: anchors (0..1 of the
 // parent's rectangle) that its corners follow, a pivot (0..1 of its own rectangle), the pivot's offset
-// from the anchors and the size beyond what the anchors span (Unity-free wording: with both anchors at
-// one point, sizeDelta is the size; with anchors apart, the element stretches with its parent and
-// sizeDelta adds to that span).
+// from the anchors and the size beyond what the anchors span. With both anchors at one point,
+// sizeDelta is the size; with anchors apart, the element stretches with its parent and sizeDelta adds
+// to that span.
 //
 // Rules callers rely on:
 // - The setters only mark the element dirty; its canvas recomputes the rectangle in its layout pass,
