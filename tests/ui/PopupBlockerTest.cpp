@@ -14,6 +14,7 @@
 #include "ui/Popup.h"
 #include "ui/PopupEvent.h"
 #include "ui/PopupManager.h"
+#include "ui/RectTouchHelper.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -133,6 +134,31 @@ TEST_F(PopupBlockerTest, EscapeClosesTheTopPopupOneAtATime) {
     log.Clear();
     ui.Key(engine::Key::Escape);
     EXPECT_TRUE(log.Lines().empty()) << "nothing open: Escape does nothing";
+}
+
+// A bottle is no interface element: it polls the pointer through its touch rectangle, which asks the
+// interface whether the tap is its own.
+TEST_F(PopupBlockerTest, ATapOnTheBlockerNeverReachesABottlesTouchRectangle) {
+    auto& bottle = ui.scene.CreateGameObject("Bottle in the world").AddComponent<decant::RectTouchHelper>();
+    bottle.size = {2, 2}; // around the world origin, at the screen's centre
+    bottle.input = &ui.input;
+    bottle.interfaceRaycast = [this](Vec2 screen) { return events.IsPointerOverUi(screen); };
+    int lifts = 0;
+    bottle.onMouseDown.AddListener([&] { ++lifts; });
+    canvas.transform().Find("Bottle")->gameObject().SetActive(false); // nothing of the interface there
+    ui.Step();
+    const Vec2 beside{540, 1100};
+    ui.Click(beside);
+    ASSERT_EQ(lifts, 1) << "the rectangle is hit without a popup";
+
+    popupEvent.ShowPopup(&settings);
+    ui.Click(beside);
+    manager->GetPopup(&settings)->Close();
+    ui.Click(beside);
+    EXPECT_EQ(lifts, 1) << "open or closing, the popup takes the tap";
+    ui.Step(kCloseFrames);
+    ui.Click(beside);
+    EXPECT_EQ(lifts, 2);
 }
 
 } // namespace
