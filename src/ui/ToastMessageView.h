@@ -3,7 +3,6 @@
 // then switches itself off, back to its pool. A copy switched off early (its parent deactivated,
 // which stops the hiding routine) counts as free too, so it is never stuck in use.
 
-#include "engine/core/Handle.h"
 #include "ui/ObjPooler.h"
 
 #include <string>
