@@ -3,6 +3,8 @@
 #include "board/ILevelView.h"
 #include "core/BottleConfig.h"
 #include "core/PourAccounting.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -15,6 +17,7 @@
 #include "presentation/WaterParticleGenerator.h"
 #include "presentation/WaterParticleView.h"
 #include "ui/RectTouchHelper.h"
+#include "ui/SoundManagerEvent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +37,8 @@ constexpr float kDropPointMargin = 0.05f;
 constexpr float kMaxTiltDegrees = 180.0f;
 // The tilt towards the first overflow runs this many times faster than the base rotate speed.
 constexpr float kTiltSpeedFactor = 5.0f;
+// From this fill on the pouring sound is not moved: the clip's end is at hand.
+constexpr float kPourSoundEnd = 0.99f;
 // The final-tilt search tries whole degrees from 0 up to this (exclusive).
 constexpr int kPourSearchDegrees = 120;
 // The tilt search turns about (0, 0, -1): positive steps are clockwise on screen.
@@ -90,12 +95,14 @@ void BottleView::BuffColors(const ColorData& colorData) {
         return;
     }
     SetWavePercent(1.0f);
+    PlayPourSound();
     _markViewDataChanged = true;
 }
 
 void BottleView::TriggerOnBufferedDone() {
     _onBuffedDone.Raise();
     SetWavePercent(0.0f);
+    StopPourSound();
     UpdateLidView();
 }
 
@@ -119,6 +126,45 @@ void BottleView::SetLastColorWeight(int weight) {
         return;
     }
     _markViewDataChanged = true;
+}
+
+// --- Pouring sound -------------------------------------------------------------------------------
+
+void BottleView::OnEnable() {
+    if (soundManagerEvent == nullptr || audioSource == nullptr) return;
+    _pourSoundVolume.Follow(*soundManagerEvent, *this,
+                            [this](float volume) { audioSource->SetVolume(volume); });
+}
+
+void BottleView::OnDisable() {
+    _pourSoundVolume.Stop();
+}
+
+void BottleView::PlayPourSound() {
+    if (audioSource == nullptr || audioSource->Clip() == nullptr) return;
+    const float percent = std::clamp(CurrentFullPercent(), 0.0f, 1.0f);
+    const float wanted = percent * audioSource->Clip()->Length();
+    const double now = time().realtimeSinceStartup;
+    if (!audioSource->IsPlaying()) {
+        // Play on a stopped source starts from the set time, or else from the clip's start: at the
+        // end there is nothing left to hear, and starting again there would replay the whole pour.
+        if (percent >= kPourSoundEnd) return;
+        audioSource->SetTime(wanted);
+        audioSource->Play();
+        _pourSoundPosition = wanted;
+        _pourSoundRealtime = now;
+        return;
+    }
+    if (percent >= kPourSoundEnd) return;
+    const double playedTo = _pourSoundPosition + (now - _pourSoundRealtime) * audioSource->Pitch();
+    if (std::abs(wanted - playedTo) <= time().unscaledDeltaTime) return;
+    audioSource->SetTime(wanted);
+    _pourSoundPosition = wanted;
+    _pourSoundRealtime = now;
+}
+
+void BottleView::StopPourSound() {
+    if (audioSource != nullptr) audioSource->Stop();
 }
 
 // --- Board and places ----------------------------------------------------------------------------
@@ -400,8 +446,8 @@ engine::Routine BottleView::TransferRoutine(IBottleView* target) {
     run.r1 = GetRotationToPourToPercent(*run.pivot, run.inclined, fullPercent);
     if (run.stream != nullptr) run.stream->SetShowing(true);
 
-    // The pouring sound starts here, as the liquid starts to run, and stops after the last step
-    // below. A bottle destroyed mid-pour drops this routine, so the sound must stop with it.
+    // The target's pouring sound runs from the first step's BuffColors to its TriggerOnBufferedDone
+    // below. A board destroyed mid-pour takes the target's source with it, which stops the sound.
     const float transferSpeed = Config().TransferSpeed();
     const float duration = transferSpeed > 0.0f ? 1.0f / transferSpeed : 0.0f;
     float t = 0.0f;
@@ -411,7 +457,6 @@ engine::Routine BottleView::TransferRoutine(IBottleView* target) {
         t += time().deltaTime;
     }
     TransferStep(run, 1.0f);
-    // The pouring sound stops here.
 
     run.accounting->RemoveEmptiedLayer();
     if (run.stream != nullptr) run.stream->Inactive();

@@ -21,6 +21,11 @@
 // - The liquid is redrawn at most once a frame, in LateUpdate, after every Update and routine step.
 //   The glass's material stays shared and is never copied. Nothing is drawn before Init gave the
 //   bottle a board, nor after Clean().
+// - The pouring sound plays on the receiving bottle's own source, once per pour, not in a loop: each
+//   BuffColors puts its position at CurrentFullPercent() x the clip's length, starting the source only
+//   when it is stopped (Play would rewind a playing one) and seeking only when the position it should
+//   be at has drifted from where it is by more than a frame; from 0.99 full it is left to play out.
+//   TriggerOnBufferedDone stops it. Its volume follows the sound switch while the bottle is enabled.
 
 #include "board/IBottleView.h"
 #include "core/BottleContents.h"
@@ -30,6 +35,7 @@
 #include "engine/core/RoutineRunner.h"
 #include "engine/render/PropertyBlock.h"
 #include "presentation/LiquidRamp.h"
+#include "ui/SoundVolumeFollower.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +43,7 @@
 #include <vector>
 
 namespace engine {
+class AudioSource;
 class GameObject;
 class SpriteRenderer;
 class Texture2D;
@@ -50,6 +57,7 @@ class BottleConfig;
 class BoundPoints;
 class PourAccounting;
 class RectTouchHelper;
+class SoundManagerEvent;
 
 class BottleView : public engine::Component, public IBottleView {
 public:
@@ -248,9 +256,21 @@ public:
     const BottleAreaCalculationData* areaData = nullptr;
     // The tap rectangle; off while this bottle pours, on again when its put-down arrives.
     RectTouchHelper* touchCollider = nullptr;
+    // The pouring sound's player, holding the pour clip; without one a pour is silent.
+    engine::AudioSource* audioSource = nullptr;
+    // The sound event whose effect volume (the sound switch) the pouring sound follows; a shared
+    // asset. Without one the source keeps its own volume.
+    SoundManagerEvent* soundManagerEvent = nullptr;
+
+    // --- Pouring sound -------------------------------------------------------------------------
+    // Starts or keeps the pouring sound at the position of the current fill (BuffColors calls it).
+    void PlayPourSound();
+    void StopPourSound();
 
 protected:
     void Awake() override { ConnectTouchArea(); }
+    void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override { UpdateView(false); }
     void OnDestroy() override;
 
@@ -297,6 +317,12 @@ private:
     engine::SubscriptionToken _touchSubscription = engine::kNoSubscription;
     bool _holdsPickupUnit = false;
     std::uint64_t _pickupUnitEpoch = 0;
+
+    // Where the pouring sound was put last (clip seconds) and when (real seconds): where it is now
+    // follows from these, more finely than OpenAL reports it (in steps of its mixing period).
+    float _pourSoundPosition = 0.0f;
+    double _pourSoundRealtime = 0.0;
+    SoundVolumeFollower _pourSoundVolume;
 
     LiquidRamp _ramp;
     mutable LiquidRamp::Contents _rampContents;

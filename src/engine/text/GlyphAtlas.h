@@ -2,8 +2,7 @@
 // The glyphs of one font at one pixel size, rasterised once each on first use and packed in rows
 // into atlas pages (white texels whose alpha is the glyph's coverage, so a tint colours them).
 // A full page is never grown, which would move the glyphs layouts already point at: a new page is
-// added instead, each twice the size of the last up to kMaxPageSize, so the many small atlases of
-// an interface (a few sizes of a few faces) stay small and a CJK one still holds a screenful.
+// added instead.
 
 #include "engine/render/Rect.h"
 
@@ -29,10 +28,9 @@ struct AtlasGlyph {
 
 class GlyphAtlas {
 public:
-    static constexpr int kFirstPageSize = 256;
-    static constexpr int kMaxPageSize = 2048;
+    static constexpr int kDefaultPageSize = 1024;
 
-    GlyphAtlas(const Font& font, int pixelSize, int firstPageSize = kFirstPageSize);
+    GlyphAtlas(const Font& font, int pixelSize, int pageSize = kDefaultPageSize);
 
     // Rasterises the glyph the first time it is asked for.
     const AtlasGlyph& Glyph(std::uint32_t glyphIndex);
@@ -52,7 +50,7 @@ private:
 
     const Font& _font;
     int _pixelSize;
-    int _firstPageSize;
+    int _pageSize;
     std::vector<std::shared_ptr<Texture2D>> _pages;
     std::vector<bool> _dirty;
     std::unordered_map<std::uint32_t, AtlasGlyph> _glyphs;

@@ -9,14 +9,13 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cstring>
 
 namespace engine {
 
 bool CanvasOverlay::GraphicState::operator==(const GraphicState& other) const {
     return graphic == other.graphic &&
-           std::equal(std::begin(localToCanvas.m), std::end(localToCanvas.m),
-                      std::begin(other.localToCanvas.m)) &&
+           std::memcmp(localToCanvas.m, other.localToCanvas.m, sizeof(localToCanvas.m)) == 0 &&
            width == other.width && height == other.height && color == other.color &&
            texture == other.texture && material == other.material;
 }
