@@ -1,5 +1,6 @@
 #include "board/LevelView.h"
 
+#include "board/BottleShake.h"
 #include "board/BottleView.h"
 #include "board/IBottleView.h"
 #include "core/ColorObject.h"
@@ -169,6 +170,8 @@ void LevelView::RefuseTransfer(IBottleView& source, IBottleView& target) {
         onCancelTransferBecauseNotSameColor.Invoke();
     }
     source.PutDown();
+    // Told apart from a missed tap, which reaches no bottle: the source shakes as it goes down.
+    if (auto* shake = SceneObjectOf(source).GetComponent<BottleShake>()) shake->Play();
     _onBottleUnpPickup.Raise(target);
     _selectingBottleView = nullptr;
     onCancelTransfer.Invoke();

@@ -155,7 +155,8 @@ public:
     engine::EventList<> initCustom;
     // A refused pour onto a different top colour (an empty target counts as different).
     engine::EventList<> onCancelTransferBecauseNotSameColor;
-    // Every refused pour, after the source was put down.
+    // Every refused pour, after the source was put down (and set shaking, when it has a BottleShake);
+    // the soft sound of a refusal goes here. A tap beside every bottle reaches no board, so never this.
     engine::EventList<> onCancelTransfer;
     // An accepted pour onto a different top colour.
     engine::EventList<> onCompleteUseTransferDiffColor;

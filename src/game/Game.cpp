@@ -21,6 +21,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/EventSystem.h"
 #include "game/BottleArt.h"
 #include "game/PictureCache.h"
 #include "levels/AutoGenerateBottle.h"
@@ -174,10 +175,21 @@ engine::Transform& AddMarker(engine::Scene& scene, engine::GameObject& root, con
     return marker;
 }
 
+// A bottle's touch rectangle asks the interface first: a press on a button or a popup's blocker is
+// the interface's. Without an event system nothing counts as interface.
+RectTouchHelper::InterfaceRaycast InterfaceRaycast(engine::EventSystem* events) {
+    if (events == nullptr) return {};
+    return [events = engine::Handle<engine::EventSystem>(events)](engine::Vec2 screen) {
+        const engine::EventSystem* system = events.Get();
+        return system != nullptr && system->IsPointerOverUi(screen);
+    };
+}
+
 // What every bottle shares: its tuning, the pictures, the liquid material, the tilt table.
 struct BottleParts {
     const BottleConfig* config = nullptr;
     engine::Input* input = nullptr;
+    engine::EventSystem* eventSystem = nullptr;
     BottleShape shape;
     BottleSprites sprites;
     std::shared_ptr<engine::Material> liquidMaterial;
@@ -226,6 +238,7 @@ const engine::PrefabOf<BottleView>* MakeBottlePrefab(engine::AssetRegistry& asse
             auto& touch = root.AddComponent<RectTouchHelper>();
             touch.size = {shape.size.x + 2.0f * kTouchMargin, shape.size.y + 2.0f * kTouchMargin};
             touch.input = parts.input;
+            touch.interfaceRaycast = InterfaceRaycast(parts.eventSystem);
             bottle.touchCollider = &touch;
             return root;
         });
@@ -495,6 +508,9 @@ Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::I
     parts.liquidMaterial = shaders.CreateMaterial(kLiquidShader, "Liquid");
     parts.areaData = BottleAreaCalculationData::Load(assets, sources.assetsDirectory / kTiltTableFile);
     parts.input = input;
+    auto& events = scene.CreateGameObject("EventSystem").AddComponent<engine::EventSystem>();
+    events.input = input;
+    parts.eventSystem = &events;
     const GameConfig& cfg = parts.config;
 
     auto* bottleConfig = assets.Create<BottleConfig>("BottleConfig");
@@ -553,6 +569,7 @@ void Game::MakeGenerator(engine::AssetRegistry& assets, const std::vector<engine
     BottleParts bottle;
     bottle.config = _parts.bottleConfig;
     bottle.input = _parts.input;
+    bottle.eventSystem = _parts.eventSystem;
     bottle.shape = _parts.bottleShape;
     if (bottlePictures.size() == 3)
         bottle.sprites =

@@ -36,6 +36,7 @@
 namespace engine {
 class AssetRegistry;
 class Camera;
+class EventSystem;
 class Input;
 class Material;
 class Object;
@@ -87,6 +88,8 @@ public:
         LevelController* levelController = nullptr;
         engine::Camera* camera = nullptr;
         engine::Input* input = nullptr;
+        // Routes the pointer and the keys to the interface; a tap it takes never reaches a bottle.
+        engine::EventSystem* eventSystem = nullptr;
     };
 
     // Reads the assets and makes the game; the first level is built in the next frame. `storage`

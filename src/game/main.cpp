@@ -9,6 +9,7 @@
 #include "engine/platform/FileIO.h"
 #include "engine/runtime/FrameTimes.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/ui/CanvasOverlay.h"
 #include "game/Autoplay.h"
 #include "game/CommandLine.h"
 #include "game/Game.h"
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::unique_ptr<engine::Runtime> runtime = std::move(created).Value();
+    // The interface draws over the world every frame; it leaves the renderer before the runtime goes.
+    engine::CanvasOverlay canvasOverlay(runtime->Renderer());
     const decant::GameData gameData = decant::GameData::Setup(runtime->Assets(), runtime->GetScene());
     // Nothing draws a plain headless run, so it makes no pictures.
     const decant::Pictures pictures =

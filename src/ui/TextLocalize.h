@@ -17,8 +17,8 @@ public:
     void UpdateView();
 
     engine::EventList<std::string> actionSetText;
-    // A shared asset, alive for the whole run.
-    TextLocalizeData* data = nullptr;
+    // A shared asset, alive for the whole run; only read.
+    const TextLocalizeData* data = nullptr;
 
 protected:
     void OnEnable() override;

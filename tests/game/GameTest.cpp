@@ -18,6 +18,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
 #include "game/Autoplay.h"
 #include "levels/AutoGenerateBottle.h"
 #include "levels/GenerateBottleFromFile.h"
@@ -602,6 +605,26 @@ TEST_F(GamePlay, TheBoardHasItsStreamsParticlesAndTheBackgroundFillsTheScreen) {
     EXPECT_EQ(picture->SharedMaterial()->Blend(), engine::BlendMode::Opaque);
     for (decant::BottleView* bottle : Bottles())
         EXPECT_LT(picture->SortingOrder(), bottle->spriteRenderer->SortingOrder());
+}
+
+// A popup's blocker is a full-screen interface image: a tap on it never lifts the bottle beneath, and
+// the same tap lifts it once the blocker is gone.
+TEST_F(GamePlay, ATapTakenByTheInterfaceNeverReachesABottle) {
+    Start(WriteAssets(kTwoLevels));
+    engine::GameObject& canvas = run->scene.CreateGameObject("Popup Canvas");
+    canvas.AddComponent<engine::RectTransform>();
+    canvas.AddComponent<engine::Canvas>();
+    engine::GameObject& blocker = run->scene.CreateGameObject("Blocker", &canvas.transform());
+    blocker.AddComponent<engine::RectTransform>().Stretch();
+    blocker.AddComponent<engine::UiImage>().color = engine::Color::Clear();
+    Click(0);
+    Step(2);
+    EXPECT_FALSE(decant::BottleView::HaveAnyBottlePickingUp());
+    EXPECT_FALSE(Bottle(0).gameObject().GetComponent<decant::RectTouchHelper>()->IsPressing());
+
+    blocker.SetActive(false);
+    Click(0);
+    EXPECT_TRUE(decant::BottleView::HaveAnyBottlePickingUp());
 }
 
 } // namespace

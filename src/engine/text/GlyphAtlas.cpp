@@ -6,6 +6,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/text/Font.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace engine {
@@ -16,8 +17,8 @@ constexpr int kPadding = 1;
 
 } // namespace
 
-GlyphAtlas::GlyphAtlas(const Font& font, int pixelSize, int pageSize)
-    : _font(font), _pixelSize(pixelSize), _pageSize(pageSize) {
+GlyphAtlas::GlyphAtlas(const Font& font, int pixelSize, int firstPageSize)
+    : _font(font), _pixelSize(pixelSize), _firstPageSize(std::min(firstPageSize, kMaxPageSize)) {
 }
 
 const AtlasGlyph& GlyphAtlas::Glyph(std::uint32_t glyphIndex) {
@@ -59,7 +60,7 @@ AtlasGlyph GlyphAtlas::Add(std::uint32_t glyphIndex) {
         }
     }
     _dirty.back() = true;
-    const float size = static_cast<float>(_pageSize);
+    const float size = static_cast<float>(page.Width());
     glyph.page = PageCount() - 1;
     glyph.uv = {static_cast<float>(x) / size, static_cast<float>(y) / size,
                 static_cast<float>(bitmap->width) / size, static_cast<float>(bitmap->height) / size};
@@ -69,14 +70,18 @@ AtlasGlyph GlyphAtlas::Add(std::uint32_t glyphIndex) {
 bool GlyphAtlas::Reserve(int width, int height, int& x, int& y) {
     const int paddedWidth = width + 2 * kPadding;
     const int paddedHeight = height + 2 * kPadding;
-    if (paddedWidth > _pageSize || paddedHeight > _pageSize) return false;
+    if (paddedWidth > kMaxPageSize || paddedHeight > kMaxPageSize) return false;
     if (_pages.empty()) AddPage();
-    if (_shelfX + paddedWidth > _pageSize) {
-        _shelfBottom += _shelfHeight;
-        _shelfHeight = 0;
-        _shelfX = 0;
+    while (true) {
+        const int size = _pages.back()->Width();
+        if (_shelfX + paddedWidth > size) {
+            _shelfBottom += _shelfHeight;
+            _shelfHeight = 0;
+            _shelfX = 0;
+        }
+        if (paddedWidth <= size && _shelfBottom + paddedHeight <= size) break;
+        AddPage();
     }
-    if (_shelfBottom + paddedHeight > _pageSize) AddPage();
     x = _shelfX + kPadding;
     y = _shelfBottom + kPadding;
     _shelfX += paddedWidth;
@@ -85,9 +90,9 @@ bool GlyphAtlas::Reserve(int width, int height, int& x, int& y) {
 }
 
 void GlyphAtlas::AddPage() {
+    const int size = _pages.empty() ? _firstPageSize : std::min(kMaxPageSize, 2 * _pages.back()->Width());
     auto page = std::make_shared<Texture2D>(
-        _pageSize, _pageSize,
-        fmt::format("glyphs {} {}px page {}", _font.Family(), _pixelSize, _pages.size()));
+        size, size, fmt::format("glyphs {} {}px page {}", _font.Family(), _pixelSize, _pages.size()));
     // Glyph ink is white: a page starts as transparent white so bilinear edges do not darken.
     for (Color32& texel : page->RawPixels())
         texel = {255, 255, 255, 0};

@@ -2,7 +2,8 @@
 // The glyphs of one font at one pixel size, rasterised once each on first use and packed in rows
 // into atlas pages (white texels whose alpha is the glyph's coverage, so a tint colours them).
 // A full page is never grown, which would move the glyphs layouts already point at: a new page is
-// added instead.
+// added instead, each twice the size of the last up to kMaxPageSize, so the many small atlases of
+// an interface (a few sizes of a few faces) stay small and a CJK one still holds a screenful.
 
 #include "engine/render/Rect.h"
 
@@ -28,9 +29,10 @@ struct AtlasGlyph {
 
 class GlyphAtlas {
 public:
-    static constexpr int kDefaultPageSize = 1024;
+    static constexpr int kFirstPageSize = 256;
+    static constexpr int kMaxPageSize = 2048;
 
-    GlyphAtlas(const Font& font, int pixelSize, int pageSize = kDefaultPageSize);
+    GlyphAtlas(const Font& font, int pixelSize, int firstPageSize = kFirstPageSize);
 
     // Rasterises the glyph the first time it is asked for.
     const AtlasGlyph& Glyph(std::uint32_t glyphIndex);
@@ -50,7 +52,7 @@ private:
 
     const Font& _font;
     int _pixelSize;
-    int _pageSize;
+    int _firstPageSize;
     std::vector<std::shared_ptr<Texture2D>> _pages;
     std::vector<bool> _dirty;
     std::unordered_map<std::uint32_t, AtlasGlyph> _glyphs;

@@ -62,8 +62,9 @@ std::vector<int> EmbeddingLevels(std::u32string_view text, bool& rightToLeft) {
     rightToLeft = FRIBIDI_IS_RTL(direction);
     std::vector<int> out(text.size(), rightToLeft ? 1 : 0);
     if (result == 0) return out; // FriBidi failed: keep the paragraph's own direction
+    // Levels run from 0 to 125, held in a signed char.
     for (std::size_t i = 0; i < text.size(); ++i)
-        out[i] = levels[i];
+        out[i] = static_cast<unsigned char>(levels[i]);
     return out;
 }
 

@@ -177,25 +177,30 @@ TextLayout TextEngine::Build(std::u32string_view text, Vec2 box, const TextStyle
     std::vector<Line> lines;
     bool fits = fitsAt(size, lines);
     if (!fits && style.minFontSize > 0.0f && style.minFontSize < size) {
-        // Fitting gets no worse as the size falls, so halve the interval down to a tenth of a unit.
-        float low = style.minFontSize;
-        float high = size;
+        // Sizes are tried in whole atlas pixels, so shrunk texts share the atlases of a few sizes.
+        // Fitting gets no worse as the size falls: the largest size that fits is searched by halving.
+        const float pixelsPerUnit = std::max(style.pixelsPerUnit, 0.01f);
+        int low = std::max(1, static_cast<int>(std::ceil(style.minFontSize * pixelsPerUnit - 0.001f)));
+        int high = static_cast<int>(std::ceil(size * pixelsPerUnit - 0.001f)); // does not fit
         std::vector<Line> lowLines;
-        fits = fitsAt(low, lowLines);
+        fits = low < high && fitsAt(static_cast<float>(low) / pixelsPerUnit, lowLines);
         if (fits) {
-            while (high - low > 0.1f) {
-                const float middle = 0.5f * (low + high);
+            while (high - low > 1) {
+                const int middle = low + (high - low) / 2;
                 std::vector<Line> middleLines;
-                if (fitsAt(middle, middleLines)) {
+                if (fitsAt(static_cast<float>(middle) / pixelsPerUnit, middleLines)) {
                     low = middle;
                     lowLines = std::move(middleLines);
                 } else {
                     high = middle;
                 }
             }
+            size = static_cast<float>(low) / pixelsPerUnit;
+            lines = std::move(lowLines);
+        } else {
+            size = style.minFontSize;
+            fitsAt(size, lines);
         }
-        size = low;
-        lines = std::move(lowLines);
     }
 
     TextLayout layout;

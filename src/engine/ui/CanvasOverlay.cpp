@@ -9,13 +9,14 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 
 namespace engine {
 
 bool CanvasOverlay::GraphicState::operator==(const GraphicState& other) const {
     return graphic == other.graphic &&
-           std::memcmp(localToCanvas.m, other.localToCanvas.m, sizeof(localToCanvas.m)) == 0 &&
+           std::equal(std::begin(localToCanvas.m), std::end(localToCanvas.m),
+                      std::begin(other.localToCanvas.m)) &&
            width == other.width && height == other.height && color == other.color &&
            texture == other.texture && material == other.material;
 }

@@ -1,15 +1,21 @@
 #pragma once
-// A string drawn in its RectTransform's rectangle. For now it keeps its string and style and draws
-// nothing; shaping and drawing come with the text layout.
+// A string drawn in its RectTransform's rectangle in any script: shaped, ordered, wrapped, aligned
+// and shrunk to fit by the text engine, its glyphs taken from the engine's atlases (the atlas page is
+// its MainTexture). It lays out again only when its string, style, rectangle size or canvas scale
+// changed; an unchanged text costs one comparison a rebuild and rasterises nothing.
+//
+// Left and Right alignment name the paragraph's start and end: a right-to-left paragraph aligned
+// Left sits at the right edge (see TextLayout.h).
 
+#include "engine/text/TextLayout.h"
 #include "engine/ui/Graphic.h"
 
+#include <memory>
 #include <string>
 
 namespace engine {
 
-enum class HorizontalAlignment { Left, Center, Right };
-enum class VerticalAlignment { Top, Middle, Bottom };
+class TextEngine;
 
 class Text : public Graphic {
 public:
@@ -30,14 +36,34 @@ public:
     void SetShrinkToFit(bool shrink);
     float MinFontSize() const { return _minFontSize; }
     void SetMinFontSize(float size);
-    // A language tag ("ar", "ja", "zh-Hant") that picks fonts and line breaking; empty: none.
+    // Times the faces' natural line height.
+    float LineSpacing() const { return _lineSpacing; }
+    void SetLineSpacing(float spacing);
+    // A language tag of the font table ("ar", "ja", "zh-tw") that picks faces, shaping and line
+    // breaking; empty: the faces each script has by default.
     const std::string& Language() const { return _language; }
     void SetLanguage(std::string language);
 
-    // Draws nothing yet.
+    // The engine that lays this text out; nullptr (the default): TextEngine::Shared().
+    void SetTextEngine(TextEngine* engine);
+
+    // The layout drawn at the last rebuild, laid out now if anything changed; nullptr without an
+    // engine or a rectangle.
+    const TextLayout* CurrentLayout() const;
+
+    const Texture2D* MainTexture() const override;
     void PopulateMesh(UiMeshBuilder& builder) const override;
 
 private:
+    struct Inputs {
+        std::string text;
+        TextStyle style;
+        Vec2 box;
+        bool operator==(const Inputs&) const = default;
+    };
+    Inputs CurrentInputs() const;
+    TextEngine* Engine() const;
+
     std::string _text;
     float _fontSize = 48.0f;
     HorizontalAlignment _horizontal = HorizontalAlignment::Center;
@@ -45,7 +71,14 @@ private:
     bool _wrap = true;
     bool _shrinkToFit = false;
     float _minFontSize = 24.0f;
+    float _lineSpacing = 1.0f;
     std::string _language;
+    TextEngine* _engine = nullptr;
+
+    // What the last layout was made from: laying out is lazy, on the canvas's rebuild.
+    mutable std::shared_ptr<const TextLayout> _layout;
+    mutable Inputs _laidOut;
+    mutable bool _reportedNoEngine = false;
 };
 
 } // namespace engine

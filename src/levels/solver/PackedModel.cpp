@@ -70,6 +70,7 @@ PackedModel::PackedModel(const BoardModel& model, int idSpace)
     _lengthByZeros[64] = 0;
     for (int bits = 0; bits <= 64; ++bits)
         _unitsByBits[static_cast<std::size_t>(bits)] = static_cast<std::uint8_t>(bits / _slotBits);
+    _children.resize(static_cast<std::size_t>(std::max(1, _bottles * (_bottles - 1))));
     _lowPlaces.resize(static_cast<std::size_t>(_bottles + 1) * _words);
     for (int places = 0; places <= _bottles; ++places) {
         for (std::size_t word = 0; word < _words; ++word) {
@@ -340,18 +341,19 @@ std::pair<std::uint64_t, std::uint64_t> PackedModel::Poured(Move move) const {
     return {poured, _key[to] | (block << ((_slots - targetLength - amount) * _slotBits))};
 }
 
-std::uint64_t PackedModel::Pour(Move move) {
-    _childFrom = move.from;
-    _childTo = move.to;
+std::uint64_t PackedModel::Pour(Move move, int child) {
+    Child& made = _children[static_cast<std::size_t>(child)];
+    made.from = move.from;
+    made.to = move.to;
     const auto from = static_cast<std::size_t>(move.from);
     const auto to = static_cast<std::size_t>(move.to);
     const std::uint64_t kept = _hash - _term[from] - _term[to];
     if (_idSpace == 0) {
         const auto [poured, filled] = Poured(move);
-        _childSource = poured;
-        _childTarget = filled;
-        _childHash = kept + Term(poured) + Term(filled);
-        return _childHash;
+        made.source = poured;
+        made.target = filled;
+        made.hash = kept + Term(poured) + Term(filled);
+        return made.hash;
     }
     // What a pour makes of a bottle depends on the bottle and the amount alone (and, for an empty
     // target, the colour), so each result's id is found once and kept.
@@ -371,30 +373,33 @@ std::uint64_t PackedModel::Pour(Move move) {
             (empty ? _emptyFilled : _idFilled)[targetAt] = targetId;
         }
     }
-    _childSourceId = static_cast<int>(sourceId);
-    _childTargetId = static_cast<int>(targetId);
-    _childSource = _idKey[sourceId];
-    _childTarget = _idKey[targetId];
-    _childHash = kept + _idTerm[sourceId] + _idTerm[targetId];
-    return _childHash;
+    made.sourceId = sourceId;
+    made.targetId = targetId;
+    made.source = _idKey[sourceId];
+    made.target = _idKey[targetId];
+    made.hash = kept + _idTerm[sourceId] + _idTerm[targetId];
+    return made.hash;
 }
 
-void PackedModel::WritePoured(std::uint64_t* out) const {
+void PackedModel::WritePoured(std::uint64_t* out, int child) const {
     // The other keys stay in order, so the child is a merge: first where the two new keys land
     // (each after the kept keys at most its own), then the parent's keys moved past the two taken
     // out and the two put in. Searching and selecting without branches on the keys, so nothing
     // mispredicts.
     const int count = _bottles;
-    const int rankA = _rank[static_cast<std::size_t>(_childFrom)];
-    const int rankB = _rank[static_cast<std::size_t>(_childTo)];
+    const Child& made = _children[static_cast<std::size_t>(child)];
+    const int rankA = _rank[static_cast<std::size_t>(made.from)];
+    const int rankB = _rank[static_cast<std::size_t>(made.to)];
     Merge merge;
     merge.skipA = std::min(rankA, rankB);
     merge.skipB = std::max(rankA, rankB);
-    const bool sourceLow = _childSource <= _childTarget;
-    merge.low = sourceLow ? _childSource : _childTarget;
-    merge.high = sourceLow ? _childTarget : _childSource;
-    merge.lowLane = sourceLow ? Lane(_childSource, _childSourceId) : Lane(_childTarget, _childTargetId);
-    merge.highLane = sourceLow ? Lane(_childTarget, _childTargetId) : Lane(_childSource, _childSourceId);
+    const bool sourceLow = made.source <= made.target;
+    merge.low = sourceLow ? made.source : made.target;
+    merge.high = sourceLow ? made.target : made.source;
+    const std::uint64_t sourceLane = Lane(made.source, static_cast<int>(made.sourceId));
+    const std::uint64_t targetLane = Lane(made.target, static_cast<int>(made.targetId));
+    merge.lowLane = sourceLow ? sourceLane : targetLane;
+    merge.highLane = sourceLow ? targetLane : sourceLane;
     const std::uint64_t* sorted = _sorted.data();
     const auto below = [&](std::uint64_t key) {
         return AtMost(sorted, count, key) - static_cast<int>(sorted[merge.skipA] <= key) -
@@ -497,18 +502,20 @@ void PackedModel::MergeByPlace(const Merge& merge, std::uint64_t* out) const {
 void PackedModel::Successor(Move move, std::uint64_t* out, std::vector<int>* order) {
     Pour(move);
     if (order == nullptr) return WritePoured(out);
+    const Child& made = _children[0];
     std::array<std::uint64_t, kMaxBottles> keys = _key;
-    keys[static_cast<std::size_t>(move.from)] = _childSource;
-    keys[static_cast<std::size_t>(move.to)] = _childTarget;
+    keys[static_cast<std::size_t>(move.from)] = made.source;
+    keys[static_cast<std::size_t>(move.to)] = made.target;
     std::array<std::uint16_t, kMaxBottles> ids = _id;
-    ids[static_cast<std::size_t>(move.from)] = static_cast<std::uint16_t>(_childSourceId);
-    ids[static_cast<std::size_t>(move.to)] = static_cast<std::uint16_t>(_childTargetId);
+    ids[static_cast<std::size_t>(move.from)] = static_cast<std::uint16_t>(made.sourceId);
+    ids[static_cast<std::size_t>(move.to)] = static_cast<std::uint16_t>(made.targetId);
     SortedWithOrder(keys.data(), ids.data(), out, order);
 }
 
-bool PackedModel::SuccessorIsSolved() const {
-    const std::uint64_t others = _unsolved & ~(1ull << _childFrom) & ~(1ull << _childTo);
-    return others == 0 && Unsolved(_childSource) == 0 && Unsolved(_childTarget) == 0;
+bool PackedModel::SuccessorIsSolved(int child) const {
+    const Child& made = _children[static_cast<std::size_t>(child)];
+    const std::uint64_t others = _unsolved & ~(1ull << made.from) & ~(1ull << made.to);
+    return others == 0 && Unsolved(made.source) == 0 && Unsolved(made.target) == 0;
 }
 
 void PackedModel::Unpack(const std::uint64_t* packed, std::uint8_t* state) const {

@@ -70,17 +70,22 @@ public:
     // its result is the loaded state up to bottle order.
     bool LeadsBack(Move move) const;
     // Plays the legal move on the loaded state and writes the result's canonical form into out;
-    // order as for CanonicalizeLoaded.
+    // order as for CanonicalizeLoaded. It keeps the result as child 0.
     void Successor(Move move, std::uint64_t* out, std::vector<int>* order = nullptr);
-    // Successor in two halves, so that a caller can start fetching what the hash points to
-    // meanwhile: Pour plays the legal move and returns the result's hash (SuccessorHash()),
-    // WritePoured writes its canonical form.
-    std::uint64_t Pour(Move move);
-    void WritePoured(std::uint64_t* out) const;
-    // The hash of the state the last Successor made, as LoadedHash() would give after loading it.
-    std::uint64_t SuccessorHash() const { return _childHash; }
-    // Whether the state the last Successor made is solved.
-    bool SuccessorIsSolved() const;
+    // Successor in two halves, so that a caller can pour every move of a state first and fetch
+    // what their hashes point to while it writes the forms: Pour plays the legal move, keeps the
+    // result as child `child` (0 .. MaxChildren() - 1, until the next Load) and returns its hash;
+    // WritePoured writes that child's canonical form.
+    std::uint64_t Pour(Move move, int child = 0);
+    void WritePoured(std::uint64_t* out, int child = 0) const;
+    // Children a state may keep at once: one per legal move.
+    int MaxChildren() const { return static_cast<int>(_children.size()); }
+    // A child's hash, as LoadedHash() would give after loading it.
+    std::uint64_t SuccessorHash(int child = 0) const {
+        return _children[static_cast<std::size_t>(child)].hash;
+    }
+    // Whether the child is solved.
+    bool SuccessorIsSolved(int child = 0) const;
 
     // Back to BoardModel's bytes (StateSize() of the model).
     void Unpack(const std::uint64_t* packed, std::uint8_t* state) const;
@@ -211,11 +216,15 @@ private:
     static constexpr int kFactsCacheBits = 12;
     std::vector<FactsEntry> _factsCache;
 
-    // The last successor's two new keys and its hash.
-    std::uint64_t _childSource = 0, _childTarget = 0;
-    int _childSourceId = 0, _childTargetId = 0;
-    int _childFrom = 0, _childTo = 0;
-    std::uint64_t _childHash = 0;
+    // A poured state: its two new keys (and ids), the bottles they replace and its hash.
+    struct Child {
+        std::uint64_t source = 0, target = 0;
+        std::uint32_t sourceId = 0, targetId = 0;
+        int from = 0, to = 0;
+        std::uint64_t hash = 0;
+    };
+    // One per legal move of a state.
+    std::vector<Child> _children;
 };
 
 } // namespace decant::solver

@@ -108,7 +108,10 @@ class ByteEngine {
 public:
     explicit ByteEngine(const BoardModel& model)
         : _model(model), _words((model.StateSize() + 7) / 8), _current(_words * 8, 0), _next(_words * 8, 0),
-          _canonical(_words * 8, 0) {}
+          _canonical(_words * 8, 0) {
+        const int bottles = model.BottleCount();
+        _children.resize(static_cast<std::size_t>(std::max(1, bottles * (bottles - 1))));
+    }
 
     std::size_t Words() const { return _words; }
     void LoadBytes(const std::uint8_t* state) { CopyBytes(_current.data(), state, _model.StateSize()); }
@@ -130,16 +133,22 @@ public:
         CopyBytes(out, _canonical.data(), _words * 8);
         _hash = StateSet::Hash(out, _words);
     }
-    std::uint64_t Pour(Move move) {
+    std::uint64_t Pour(Move move, int child) {
         _model.Apply(_current.data(), move, _next.data());
         _model.Canonicalize(_next.data(), _canonical.data());
-        CopyBytes(_poured.data(), _canonical.data(), _words * 8);
-        _hash = StateSet::Hash(_poured.data(), _words);
-        return _hash;
+        Child& made = _children[static_cast<std::size_t>(child)];
+        made.words.resize(_words);
+        CopyBytes(made.words.data(), _canonical.data(), _words * 8);
+        made.solved = _model.IsSolved(_canonical.data());
+        made.hash = StateSet::Hash(made.words.data(), _words);
+        return made.hash;
     }
-    void WritePoured(std::uint64_t* out) const { std::copy(_poured.begin(), _poured.end(), out); }
-    std::uint64_t SuccessorHash() const { return _hash; }
-    bool SuccessorIsSolved() const { return _model.IsSolved(_canonical.data()); }
+    void WritePoured(std::uint64_t* out, int child) const {
+        const Child& made = _children[static_cast<std::size_t>(child)];
+        std::copy(made.words.begin(), made.words.end(), out);
+    }
+    std::uint64_t SuccessorHash(int child) const { return _children[static_cast<std::size_t>(child)].hash; }
+    bool SuccessorIsSolved(int child) const { return _children[static_cast<std::size_t>(child)].solved; }
     bool LeadsBack(Move) const { return false; }
     bool Overflowed() const { return false; }
 
@@ -148,7 +157,13 @@ private:
     std::size_t _words;
     // Whole words, so that the padding bytes stay zero and copies to words stay in bounds.
     std::vector<std::uint8_t> _current, _next, _canonical;
-    std::vector<std::uint64_t> _poured = std::vector<std::uint64_t>(_words);
+    // The states Pour made, one per legal move of the loaded state.
+    struct Child {
+        std::vector<std::uint64_t> words;
+        std::uint64_t hash = 0;
+        bool solved = false;
+    };
+    std::vector<Child> _children;
     std::uint64_t _hash = 0;
 };
 
@@ -183,10 +198,10 @@ std::vector<Move> Replay(Engine& engine, const StateSet& states, const std::vect
 // millisecond or so, rarely enough to cost nothing.
 constexpr std::uint32_t kStopCheckInterval = 4096;
 
-// The state's number, inserting it while the budget allows; nullopt for a new state past it.
-std::optional<std::uint32_t> Meet(StateSet& states, const std::uint64_t* state, std::uint64_t hash,
-                                  std::size_t maxStates) {
-    if (states.Size() >= maxStates) return states.Find(state, hash);
+// The state's number, inserting it while the budget allows; kNoParent for a new state past it. A
+// plain number rather than an optional, which the compiler passed through memory in the inner loop.
+std::uint32_t Meet(StateSet& states, const std::uint64_t* state, std::uint64_t hash, std::size_t maxStates) {
+    if (states.Size() >= maxStates) return states.Find(state, hash).value_or(kNoParent);
     return states.Insert(state, hash).first;
 }
 
@@ -217,6 +232,7 @@ Result Search(Engine& engine, const std::vector<std::uint8_t>& start, const Opti
     bool stopped = false;
     bool cancelled = false;
     std::vector<Move> moves;
+    std::vector<Move> poured;
     // Breadth first: states are numbered in the order of their distance from the start, so the
     // first solved state found is a nearest one. A solved board ends the level: not expanded.
     for (std::uint32_t i = 0; i < states.Size() && !stopped; ++i) {
@@ -231,38 +247,40 @@ Result Search(Engine& engine, const std::vector<std::uint8_t>& start, const Opti
             engine.LegalMoves(moves);
             ++expanded;
             branches += moves.size();
+            // Every pour first, each starting to fetch its state's slot, then the look-ups, which
+            // find their slots arrived meanwhile. A pour that leads back to this state needs no
+            // canonical form and no look-up, and a way back is no edge: it reaches nothing new.
+            poured.clear();
             for (const Move move : moves) {
-                // A pour that leads back to this state needs no canonical form and no look-up.
-                std::uint32_t id = i;
-                if (!engine.LeadsBack(move)) {
-                    // The state's slot is fetched while its canonical form is written.
-                    const std::uint64_t hash = engine.Pour(move);
-                    states.PrefetchSlot(hash);
-                    engine.WritePoured(canonical.data());
-                    const std::optional<std::uint32_t> known =
-                        Meet(states, canonical.data(), hash, maxStates);
-                    if (!known) {
-                        // Out of budget: states seen before still count, a new one ends the search.
-                        stopped = true;
-                        break;
-                    }
-                    id = *known;
-                    if (id == origins.size()) {
-                        Origin& origin = origins.emplace_back();
-                        origin.parent = i;
-                        origin.from = static_cast<std::uint8_t>(move.from);
-                        origin.to = static_cast<std::uint8_t>(move.to);
-                        origin.solved = engine.SuccessorIsSolved();
-                        if (origin.solved && goal == kNoParent) {
-                            goal = id;
-                            if (!options.measureDeadEnds) {
-                                stopped = true;
-                                break;
-                            }
+                if (engine.LeadsBack(move)) continue;
+                states.PrefetchSlot(engine.Pour(move, static_cast<int>(poured.size())));
+                poured.push_back(move);
+            }
+            for (std::size_t k = 0; k < poured.size(); ++k) {
+                const int child = static_cast<int>(k);
+                engine.WritePoured(canonical.data(), child);
+                const std::uint32_t id =
+                    Meet(states, canonical.data(), engine.SuccessorHash(child), maxStates);
+                if (id == kNoParent) {
+                    // Out of budget: states seen before still count, a new one ends the search.
+                    stopped = true;
+                    break;
+                }
+                if (id == origins.size()) {
+                    Origin& origin = origins.emplace_back();
+                    origin.parent = i;
+                    origin.from = static_cast<std::uint8_t>(poured[k].from);
+                    origin.to = static_cast<std::uint8_t>(poured[k].to);
+                    origin.solved = engine.SuccessorIsSolved(child);
+                    if (origin.solved && goal == kNoParent) {
+                        goal = id;
+                        if (!options.measureDeadEnds) {
+                            stopped = true;
+                            break;
                         }
                     }
                 }
-                if (keepEdges) edges.push_back(id);
+                if (keepEdges && id != i) edges.push_back(id);
             }
         }
         if (keepEdges) offsets.push_back(static_cast<std::uint32_t>(edges.size()));

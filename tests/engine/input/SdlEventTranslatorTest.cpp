@@ -132,7 +132,7 @@ TEST(SdlEventTranslator, DropsWhatIsNotOnePress) {
         {"motion made from a touch", MouseMotion(1, 1, SDL_TOUCH_MOUSEID)},
         {"touch made from the mouse", Finger(SDL_FINGERDOWN, 0.1f, 0.1f, 0, SDL_MOUSE_TOUCHID)},
         {"key auto-repeat", KeyEvent(SDL_KEYDOWN, SDLK_SPACE, 1)},
-        {"key not in the list", KeyEvent(SDL_KEYDOWN, SDLK_TAB)},
+        {"key not in the list", KeyEvent(SDL_KEYDOWN, SDLK_CAPSLOCK)},
         {"window moved", Window(SDL_WINDOWEVENT_MOVED)},
     };
     for (const Case& c : cases) {
@@ -162,6 +162,9 @@ TEST(SdlEventTranslator, KeysAndWindowEvents) {
         {SDLK_KP_5, Key::Digit5},
         {SDLK_F1, Key::F1},
         {SDLK_F12, Key::F12},
+        {SDLK_TAB, Key::Tab},
+        {SDLK_LSHIFT, Key::LeftShift},
+        {SDLK_RSHIFT, Key::RightShift},
     };
     for (const Case& c : keys) {
         SCOPED_TRACE(std::string(engine::KeyName(c.key)));

@@ -190,6 +190,8 @@ TEST_F(TextGlTest, InkStaysInsideTheTextsBoxInEveryScript) {
         {"Chinese", "把颜色倒进瓶子里，每个瓶子只放一种颜色。", "zh-cn"},
         {"Korean", "색을 병에 나누어 담으세요. 모든 병이 한 색이면 이깁니다.", "ko"},
         {"Arabic", "رتّب الألوان في القوارير، لكل قارورة لون واحد ١٢٣", "ar"},
+        {"Hebrew", "מיינו את הצבעים לבקבוקים, צבע אחד לכל בקבוק 12", "he"},
+        {"Thai", "เทสีลงในขวดจนแต่ละขวดมีสีเดียวแล้วไปด่านถัดไป", "th"},
     };
     const engine::Vec2 origin{40, 260};
     const engine::Vec2 box{280, 120};

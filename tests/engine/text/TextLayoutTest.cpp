@@ -6,6 +6,7 @@
 #include "engine/text/TextEngine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -217,7 +218,20 @@ TEST(TextLayoutTest, WrapsAlignsAndShrinksInsideItsBox) {
              EXPECT_TRUE(l.fits);
              EXPECT_LT(l.fontSize, 40.0f);
              EXPECT_GE(l.fontSize, 10.0f);
+             EXPECT_FLOAT_EQ(l.fontSize, std::round(l.fontSize)); // whole atlas pixels
              EXPECT_GE(Left(l), -1.0f);
+             EXPECT_LE(Right(l), box.x + 1.0f);
+         }},
+        {"shrinks in whole pixels of a canvas drawn twice its size",
+         {full * 0.5f, 45},
+         [](TextStyle& s) {
+             s.minFontSize = 10.0f;
+             s.pixelsPerUnit = 2.0f;
+         },
+         1,
+         [](const TextLayout& l, engine::Vec2 box) {
+             EXPECT_TRUE(l.fits);
+             EXPECT_FLOAT_EQ(l.fontSize * 2.0f, std::round(l.fontSize * 2.0f));
              EXPECT_LE(Right(l), box.x + 1.0f);
          }},
         {"shrinks no further than its minimum",
