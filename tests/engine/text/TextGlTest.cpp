@@ -2,6 +2,7 @@
 // its box in Latin, CJK and Arabic, and Arabic letters join into fewer blobs than letters.
 
 #include "SharedTextEngine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/image/Image.h"
 #include "engine/render/Camera.h"
@@ -13,6 +14,10 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/gles/GlesRenderBackend.h"
 #include "engine/render/gles/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasOverlay.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -245,6 +250,59 @@ TEST_F(TextGlTest, ArabicLettersJoinIntoFewerBlobsThanLetters) {
         } else {
             EXPECT_GE(blobs, c.letters);
         }
+    }
+}
+
+TEST_F(TextGlTest, ATextElementOnACanvasDrawsInItsRectangleInItsColour) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* language;
+    };
+    const std::vector<Case> cases = {
+        {"Latin", "Nothing to undo", "en"},
+        {"Japanese", "元に戻す手はありません", "ja"},
+        {"Arabic", "لا توجد خطوة للتراجع عنها", "ar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScene();
+        engine::CanvasOverlay overlay(*sceneRenderer);
+        engine::GameObject& root = scene->CreateGameObject("Canvas");
+        root.AddComponent<engine::RectTransform>();
+        // One canvas unit a pixel of the game area.
+        const engine::ScreenSize area = backend->GameAreaSize();
+        root.AddComponent<engine::Canvas>().SetReferenceResolution(
+            {static_cast<float>(area.width), static_cast<float>(area.height)});
+        engine::GameObject& label = scene->CreateGameObject("Label", &root.transform());
+        label.AddComponent<engine::RectTransform>().SetSizeDelta({280, 120});
+        auto& text = label.AddComponent<engine::Text>();
+        text.SetTextEngine(&SharedTextEngine());
+        text.SetLanguage(c.language);
+        text.SetText(c.text);
+        text.SetFontSize(44);
+        text.SetShrinkToFit(true);
+        text.SetMinFontSize(12);
+        text.color = {1, 0, 0, 1};
+
+        const engine::Image image = Frame();
+        const float left = area.width * 0.5f - 140.0f;
+        const float bottom = area.height * 0.5f - 60.0f;
+        int inside = 0;
+        int outside = 0;
+        int untinted = 0;
+        for (int y = 0; y < image.Height(); ++y) {
+            for (int x = 0; x < image.Width(); ++x) {
+                if (!IsInk(image, x, y)) continue;
+                const bool within = x >= left - 1 && x <= left + 281 && y >= bottom - 1 && y <= bottom + 121;
+                ++(within ? inside : outside);
+                const engine::Color32 pixel = image.GetPixel(x, y);
+                if (pixel.g > 8 || pixel.b > 8) ++untinted;
+            }
+        }
+        EXPECT_GT(inside, 500) << "too little ink: the text was not drawn";
+        EXPECT_EQ(outside, 0);
+        EXPECT_EQ(untinted, 0) << "the glyphs are not in the text's colour";
     }
 }
 

@@ -66,31 +66,38 @@ TEST(TextLayoutTest, RightToLeftWordsStartAtTheRightAndRunLeftwards) {
         const char* name;
         std::string text;
         const char* language;
+        int wordStart; // code points [wordStart, wordEnd) are the right-to-left word
+        int wordEnd;
     };
     const std::vector<Case> cases = {
-        {"Hebrew", "שלום", "he"},
-        {"Arabic", "مرحبا", "ar"},
-        {"Arabic after Latin", "Decant: مرحبا", "ar"},
+        {"Hebrew", "שלום", "he", 0, 4},
+        {"Arabic", "مرحبا", "ar", 0, 5},
+        {"Arabic after Latin", "Decant: مرحبا", "ar", 8, 13},
+        {"Arabic before Latin in an Arabic paragraph", "مرحبا Decant", "ar", 0, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto layout = SharedTextEngine().Layout(c.text, {1000, 200}, Style(c.language));
-        ASSERT_GE(layout->quads.size(), 4u);
-        // The quads of the right-to-left word, in logical order, move right to left.
         std::vector<const GlyphQuad*> word;
+        std::vector<const GlyphQuad*> others;
         for (const GlyphQuad& quad : layout->quads) {
-            if (quad.rect.width > 0 && c.text.substr(0, 6) != "Decant") word.push_back(&quad);
-        }
-        if (word.empty()) {
-            const int first = 8; // the Arabic word after "Decant: "
-            for (const GlyphQuad& quad : layout->quads) {
-                if (quad.character >= first) word.push_back(&quad);
-            }
+            const bool inWord = quad.character >= c.wordStart && quad.character < c.wordEnd;
+            (inWord ? word : others).push_back(&quad);
         }
         std::sort(word.begin(), word.end(), [](auto* a, auto* b) { return a->character < b->character; });
         ASSERT_GE(word.size(), 3u);
+        // In logical order the glyphs move right to left: the first character is the rightmost.
         for (std::size_t i = 1; i < word.size(); ++i) {
             EXPECT_LT(word[i]->rect.x, word[i - 1]->rect.x) << "character " << word[i]->character;
+        }
+        // The Latin text stands left of the word: after it in a left-to-right paragraph, and
+        // after it, read leftwards, in a right-to-left one. Inside itself it runs left to right.
+        std::sort(others.begin(), others.end(), [](auto* a, auto* b) { return a->character < b->character; });
+        for (std::size_t i = 0; i < others.size(); ++i) {
+            EXPECT_LT(others[i]->rect.x, word.back()->rect.x);
+            if (i > 0) {
+                EXPECT_GT(others[i]->rect.x, others[i - 1]->rect.x);
+            }
         }
     }
 }
