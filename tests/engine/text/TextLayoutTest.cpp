@@ -361,4 +361,48 @@ TEST(TextLayoutTest, AnUnchangedTextIsNeitherLaidOutNorRasterisedAgain) {
     EXPECT_GT(text.Rasterisations(), rasterised);
 }
 
+TEST(TextLayoutTest, OddInputsLayOutWithoutLosingOrRepeatingACharacter) {
+    struct Case {
+        const char* name;
+        std::string text;
+        engine::Vec2 box;
+        std::size_t quads; // visible glyphs expected
+        int lines;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", {300, 100}, 0, 1},
+        {"spaces only", "     ", {300, 100}, 0, 1},
+        {"hard breaks only", "\n\r\n", {300, 100}, 0, 3},
+        {"a word wider than the box is cut", "Watercolours", {60, 1000}, 12, -1},
+        {"a box of no size", "Pour", {0, 0}, 4, 4},
+        {"a malformed byte is drawn as a replacement",
+         "A\xFF"
+         "B",
+         {300, 100},
+         3,
+         1},
+        {"trailing break", "Undo\n", {300, 200}, 4, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto layout = SharedTextEngine().Layout(c.text, c.box, Style("en"));
+        EXPECT_EQ(layout->quads.size(), c.quads);
+        if (c.lines >= 0) {
+            EXPECT_EQ(layout->lineCount, c.lines);
+        }
+        std::set<int> seen;
+        for (const GlyphQuad& quad : layout->quads)
+            EXPECT_TRUE(seen.insert(quad.character).second);
+        if (c.lines < 0) {
+            EXPECT_GT(layout->lineCount, 1);
+            // Cut at glyph edges: every line but a lone glyph fits the box.
+            for (const auto& line : layout->lines) {
+                if (line.end - line.start > 1) {
+                    EXPECT_LE(line.width, c.box.x);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
