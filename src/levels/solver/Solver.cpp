@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace decant::solver {
 
@@ -60,24 +61,56 @@ struct Origin {
     bool solved = false;
 };
 
+// A thread's search buffers, handed from one search to the next: a level-set tool runs hundreds
+// of searches on each thread, and memory used before is written to without the system faulting each
+// page in again. Their contents mean nothing between searches.
+struct SearchMemory {
+    StateSet::Buffers states;
+    std::vector<Origin> origins;
+    // The search's edges, and the dead-end walk's reversed ones and queue.
+    std::vector<std::uint32_t> offsets, edges, reverseOffsets, reverse, queue;
+    std::vector<std::uint8_t> alive;
+
+    std::size_t Bytes() const {
+        const auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
+        return states.Bytes() + bytes(origins) + bytes(offsets) + bytes(edges) + bytes(reverseOffsets) +
+               bytes(reverse) + bytes(queue) + bytes(alive);
+    }
+};
+
+// A thread keeps this much at most between searches, so that one huge search leaves no huge buffers
+// behind; the game's largest boards need about a fifth of it.
+constexpr std::size_t kKeptMemory = std::size_t{64} << 20;
+
+SearchMemory& ThreadMemory() {
+    thread_local SearchMemory memory;
+    return memory;
+}
+
 // The share of states from which no solved state can be reached, walking the edges backwards from
 // every solved state. edges[offsets[i] .. offsets[i + 1]) are the successors of state i.
-double DeadEndShare(const std::vector<Origin>& origins, const std::vector<std::uint32_t>& offsets,
-                    const std::vector<std::uint32_t>& edges) {
+double DeadEndShare(const std::vector<Origin>& origins, SearchMemory& memory) {
+    const std::vector<std::uint32_t>& offsets = memory.offsets;
+    const std::vector<std::uint32_t>& edges = memory.edges;
     const std::size_t count = origins.size();
-    std::vector<std::uint32_t> reverseOffsets(count + 1, 0);
+    // Counted, summed to where each state's predecessors end, then filled from there down, which
+    // leaves reverseOffsets[i] where they start.
+    std::vector<std::uint32_t>& reverseOffsets = memory.reverseOffsets;
+    reverseOffsets.assign(count + 1, 0);
     for (const std::uint32_t to : edges)
-        ++reverseOffsets[to + 1];
+        ++reverseOffsets[to];
     for (std::size_t i = 0; i < count; ++i)
         reverseOffsets[i + 1] += reverseOffsets[i];
-    std::vector<std::uint32_t> reverse(edges.size());
-    std::vector<std::uint32_t> fill(reverseOffsets.begin(), reverseOffsets.end() - 1);
+    std::vector<std::uint32_t>& reverse = memory.reverse;
+    reverse.resize(edges.size());
     for (std::size_t from = 0; from + 1 < offsets.size(); ++from) {
         for (std::uint32_t e = offsets[from]; e < offsets[from + 1]; ++e)
-            reverse[fill[edges[e]]++] = static_cast<std::uint32_t>(from);
+            reverse[--reverseOffsets[edges[e]]] = static_cast<std::uint32_t>(from);
     }
-    std::vector<std::uint8_t> alive(count, 0);
-    std::vector<std::uint32_t> queue;
+    std::vector<std::uint8_t>& alive = memory.alive;
+    alive.assign(count, 0);
+    std::vector<std::uint32_t>& queue = memory.queue;
+    queue.clear();
     for (std::size_t i = 0; i < count; ++i) {
         if (origins[i].solved) {
             alive[i] = 1;
@@ -205,8 +238,22 @@ std::uint32_t Meet(StateSet& states, const std::uint64_t* state, std::uint64_t h
     return states.Insert(state, hash).first;
 }
 
+// Gives the set's buffers back to the thread's memory when the search ends, however it ends.
+class BuffersBack {
+public:
+    BuffersBack(StateSet& states, StateSet::Buffers& to) : _states(states), _to(to) {}
+    BuffersBack(const BuffersBack&) = delete;
+    BuffersBack& operator=(const BuffersBack&) = delete;
+    ~BuffersBack() { _to = _states.TakeBuffers(); }
+
+private:
+    StateSet& _states;
+    StateSet::Buffers& _to;
+};
+
 template <typename Engine>
-Result Search(Engine& engine, const std::vector<std::uint8_t>& start, const Options& options) {
+Result Explore(Engine& engine, const std::vector<std::uint8_t>& start, const Options& options,
+               SearchMemory& memory) {
     Result result;
     const std::size_t words = engine.Words();
     const std::size_t maxStates =
@@ -216,15 +263,19 @@ Result Search(Engine& engine, const std::vector<std::uint8_t>& start, const Opti
     std::vector<int> startOrder;
     engine.LoadBytes(start.data());
     engine.CanonicalizeLoaded(canonical.data(), &startOrder);
-    StateSet states(words);
+    StateSet states(words, std::move(memory.states));
+    const BuffersBack back(states, memory.states);
     states.Insert(canonical.data(), engine.LoadedHash());
-    std::vector<Origin> origins(1);
+    std::vector<Origin>& origins = memory.origins;
+    origins.assign(1, Origin{});
     origins[0].solved = engine.LoadedIsSolved();
 
     // Successor lists, kept only to walk them backwards for the dead ends.
     const bool keepEdges = options.measureDeadEnds;
-    std::vector<std::uint32_t> offsets{0};
-    std::vector<std::uint32_t> edges;
+    std::vector<std::uint32_t>& offsets = memory.offsets;
+    offsets.assign(1, 0);
+    std::vector<std::uint32_t>& edges = memory.edges;
+    edges.clear();
 
     std::uint32_t goal = origins[0].solved ? 0 : kNoParent;
     std::size_t expanded = 0;
@@ -297,11 +348,19 @@ Result Search(Engine& engine, const std::vector<std::uint8_t>& start, const Opti
         result.verdict = Verdict::Solvable;
         result.solution = Replay(engine, states, origins, goal, startOrder);
         measures.solutionLength = static_cast<int>(result.solution.size());
-        if (measures.complete) measures.deadEndShare = DeadEndShare(origins, offsets, edges);
+        if (measures.complete) measures.deadEndShare = DeadEndShare(origins, memory);
     } else if (measures.complete) {
         result.verdict = Verdict::Unsolvable;
         measures.deadEndShare = 1.0;
     }
+    return result;
+}
+
+template <typename Engine>
+Result Search(Engine& engine, const std::vector<std::uint8_t>& start, const Options& options) {
+    SearchMemory memory = std::exchange(ThreadMemory(), {});
+    Result result = Explore(engine, start, options, memory);
+    if (memory.Bytes() <= kKeptMemory) ThreadMemory() = std::move(memory);
     return result;
 }
 

@@ -21,7 +21,8 @@
 //   empty bottle leads back to the same state and costs nothing but its look-up.
 // - A solved board ends the level: the search does not pour on from it.
 // - Move indices are bottle indices of the puzzle as given.
-// - Solve() keeps nothing between calls; calls on different threads do not share state.
+// - Solve() keeps no state between calls, only the buffers of a thread's last search (up to 64 MB)
+//   for its next one to write to; calls on different threads share nothing.
 
 #include <cstddef>
 #include <stop_token>

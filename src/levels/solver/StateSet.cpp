@@ -22,8 +22,11 @@ int ShiftFor(std::size_t slots) {
 
 } // namespace
 
-StateSet::StateSet(std::size_t stateWords)
-    : _stateWords(stateWords), _slots(kFirstSlots, 0), _shift(ShiftFor(kFirstSlots)) {
+StateSet::StateSet(std::size_t stateWords, Buffers buffers)
+    : _stateWords(stateWords), _buffers(std::move(buffers)), _shift(ShiftFor(kFirstSlots)) {
+    _buffers.words.clear();
+    _buffers.hashes.clear();
+    _buffers.slots.assign(kFirstSlots, 0);
 }
 
 std::uint64_t StateSet::Hash(const std::uint64_t* words, std::size_t count) {
@@ -45,20 +48,20 @@ bool StateSet::Equal(std::uint32_t index, const std::uint64_t* state) const {
 
 std::pair<std::uint32_t, bool> StateSet::Insert(const std::uint64_t* state, std::uint64_t hash) {
     const std::uint64_t tag = hash & kTagMask;
-    const std::size_t mask = _slots.size() - 1;
+    const std::size_t mask = _buffers.slots.size() - 1;
     for (std::size_t slot = Home(hash);; slot = (slot + 1) & mask) {
-        const std::uint64_t entry = _slots[slot];
+        const std::uint64_t entry = _buffers.slots[slot];
         if (entry == 0) {
             const auto index = static_cast<std::uint32_t>(_count);
-            _slots[slot] = tag | (index + 1ull);
+            _buffers.slots[slot] = tag | (index + 1ull);
             // Resized and copied rather than inserted: a range insert of a few words costs a call.
-            const std::size_t end = _words.size();
-            _words.resize(end + _stateWords);
-            std::copy_n(state, _stateWords, _words.data() + end);
-            _hashes.push_back(hash);
+            const std::size_t end = _buffers.words.size();
+            _buffers.words.resize(end + _stateWords);
+            std::copy_n(state, _stateWords, _buffers.words.data() + end);
+            _buffers.hashes.push_back(hash);
             ++_count;
             // Half full at most, so that probe runs stay short.
-            if (_count * 2 > _slots.size()) Grow();
+            if (_count * 2 > _buffers.slots.size()) Grow();
             return {index, true};
         }
         if ((entry & kTagMask) == tag && Equal(IndexOf(entry), state)) return {IndexOf(entry), false};
@@ -67,19 +70,20 @@ std::pair<std::uint32_t, bool> StateSet::Insert(const std::uint64_t* state, std:
 
 std::optional<std::uint32_t> StateSet::Find(const std::uint64_t* state, std::uint64_t hash) const {
     const std::uint64_t tag = hash & kTagMask;
-    const std::size_t mask = _slots.size() - 1;
+    const std::size_t mask = _buffers.slots.size() - 1;
     for (std::size_t slot = Home(hash);; slot = (slot + 1) & mask) {
-        const std::uint64_t entry = _slots[slot];
+        const std::uint64_t entry = _buffers.slots[slot];
         if (entry == 0) return std::nullopt;
         if ((entry & kTagMask) == tag && Equal(IndexOf(entry), state)) return IndexOf(entry);
     }
 }
 
 void StateSet::Grow() {
-    std::vector<std::uint64_t> slots(_slots.size() * 2, 0);
+    std::vector<std::uint64_t>& slots = _buffers.spare;
+    slots.assign(_buffers.slots.size() * 2, 0);
     _shift = ShiftFor(slots.size());
     const std::size_t mask = slots.size() - 1;
-    for (const std::uint64_t entry : _slots) {
+    for (const std::uint64_t entry : _buffers.slots) {
         if (entry == 0) continue;
         // The tag is the hash's high half, which holds the home slot's bits.
         std::size_t slot = Home(entry);
@@ -87,7 +91,7 @@ void StateSet::Grow() {
             slot = (slot + 1) & mask;
         slots[slot] = entry;
     }
-    _slots = std::move(slots);
+    std::swap(_buffers.slots, slots);
 }
 
 } // namespace decant::solver

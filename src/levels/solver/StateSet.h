@@ -10,6 +10,8 @@
 //   pick the slot). Hash() is one for any form.
 // - At() points into the buffer, so an Insert() may move what it returned.
 // - At most 2^31 states.
+// - A set may start on the buffers of one before it (TakeBuffers()): a search after a search then
+//   writes to memory the system has given it already instead of having each page faulted in again.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,21 +23,34 @@ namespace decant::solver {
 
 class StateSet {
 public:
-    explicit StateSet(std::size_t stateWords);
+    // The set's memory, its contents of no meaning.
+    struct Buffers {
+        std::vector<std::uint64_t> words, hashes, slots, spare;
+
+        std::size_t Bytes() const {
+            return (words.capacity() + hashes.capacity() + slots.capacity() + spare.capacity()) *
+                   sizeof(std::uint64_t);
+        }
+    };
+
+    explicit StateSet(std::size_t stateWords, Buffers buffers = {});
 
     // The state's number, and whether it was new.
     // state must not point into the set itself.
     std::pair<std::uint32_t, bool> Insert(const std::uint64_t* state, std::uint64_t hash);
     // The state's number, or nullopt when it is not in the set.
     std::optional<std::uint32_t> Find(const std::uint64_t* state, std::uint64_t hash) const;
-    const std::uint64_t* At(std::uint32_t index) const { return _words.data() + index * _stateWords; }
+    const std::uint64_t* At(std::uint32_t index) const { return _buffers.words.data() + index * _stateWords; }
     // Hints that a look-up of this hash comes soon.
-    void PrefetchSlot(std::uint64_t hash) const { __builtin_prefetch(&_slots[Home(hash)]); }
+    void PrefetchSlot(std::uint64_t hash) const { __builtin_prefetch(&_buffers.slots[Home(hash)]); }
     // The hash the state was inserted with.
-    std::uint64_t HashAt(std::uint32_t index) const { return _hashes[index]; }
+    std::uint64_t HashAt(std::uint32_t index) const { return _buffers.hashes[index]; }
     std::size_t Size() const { return _count; }
 
     static std::uint64_t Hash(const std::uint64_t* words, std::size_t count);
+
+    // The memory, for a set after this one; this one is left empty of it.
+    Buffers TakeBuffers() { return std::move(_buffers); }
 
 private:
     bool Equal(std::uint32_t index, const std::uint64_t* state) const;
@@ -44,11 +59,11 @@ private:
 
     std::size_t _stateWords;
     std::size_t _count = 0;
-    std::vector<std::uint64_t> _words;
-    std::vector<std::uint64_t> _hashes;
-    // 0 for a free slot, else (high 32 bits of the hash) << 32 | (number + 1). A state's home slot
-    // is the top bits of its hash, so growing reads it back from the entry.
-    std::vector<std::uint64_t> _slots;
+    // words and hashes: the states and their hashes by number. slots: 0 for a free slot, else
+    // (high 32 bits of the hash) << 32 | (number + 1); a state's home slot is the top bits of its
+    // hash, so growing reads it back from the entry. spare: the slots before the last growth, the
+    // memory of the next.
+    Buffers _buffers;
     int _shift = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <stop_token>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -22,6 +23,7 @@ using decant::solver::Move;
 using decant::solver::Options;
 using decant::solver::Puzzle;
 using decant::solver::Result;
+using decant::solver::StateForm;
 using decant::solver::Verdict;
 using solvertest::Parse;
 using solvertest::Text;
@@ -285,6 +287,47 @@ TEST(SolverSearchTest, AgreesWithAPlainSearchOnDealtBoards) {
     // The deals cover both verdicts.
     EXPECT_GT(solvable, 0);
     EXPECT_GT(unsolvable, 0);
+}
+
+// A thread's searches reuse the buffers of the ones before: after searches of other sizes, forms and
+// ends (a budget run out, a stop, the first solution only, ids run out) each answers exactly as it
+// does as the first search of a new thread.
+TEST(SolverSearchTest, ASearchAnswersAloneAsAfterOthers) {
+    struct Case {
+        std::string what;
+        Puzzle puzzle;
+        Options options;
+    };
+    std::stop_source stopped;
+    stopped.request_stop();
+    const auto with = [](auto set) {
+        Options options;
+        set(options);
+        return options;
+    };
+    const std::vector<Case> cases = {
+        {"ten bottles", solvertest::Deal(8, 2, 1), {}},
+        {"four bottles", solvertest::Deal(3, 1, 2), {}},
+        {"out of budget", solvertest::Deal(8, 2, 1), with([](Options& o) { o.maxStates = 500; })},
+        {"first solution", solvertest::Deal(4, 2, 13), with([](Options& o) { o.measureDeadEnds = false; })},
+        {"bytes", solvertest::Deal(5, 2, 3, 0.3), with([](Options& o) { o.stateForm = StateForm::Bytes; })},
+        {"stopped", solvertest::Deal(6, 2, 4), with([&](Options& o) { o.stop = stopped.get_token(); })},
+        {"out of ids", solvertest::Deal(6, 2, 4), with([](Options& o) { o.bottleIds = 12; })},
+        {"ten bottles again", solvertest::Deal(8, 2, 1), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result after = decant::solver::Solve(c.puzzle, c.options);
+        Result alone;
+        std::thread([&] { alone = decant::solver::Solve(c.puzzle, c.options); }).join();
+        EXPECT_EQ(after.verdict, alone.verdict);
+        EXPECT_EQ(after.solution, alone.solution);
+        EXPECT_EQ(after.measures.solutionLength, alone.measures.solutionLength);
+        EXPECT_EQ(after.measures.states, alone.measures.states);
+        EXPECT_EQ(after.measures.complete, alone.measures.complete);
+        EXPECT_DOUBLE_EQ(after.measures.averageBranching, alone.measures.averageBranching);
+        EXPECT_DOUBLE_EQ(after.measures.deadEndShare, alone.measures.deadEndShare);
+    }
 }
 
 } // namespace
