@@ -104,6 +104,19 @@ void ShapeRun(const ShapedParagraph& paragraph, ShapedRun& run, hb_script_t scri
     hb_buffer_destroy(buffer);
 }
 
+// The extremes of the run's ink, from the glyphs' outline boxes (no rasterising needed).
+void MeasureInk(const ShapedRun& run, float& top, float& bottom) {
+    const float perUnit = 1.0f / static_cast<float>(run.font->UnitsPerEm());
+    for (const ShapedGlyph& glyph : run.glyphs) {
+        hb_glyph_extents_t extents{};
+        if (!hb_font_get_glyph_extents(run.font->Shaper(), glyph.index, &extents)) continue;
+        if (extents.width == 0 || extents.height == 0) continue;
+        top = std::max(top, glyph.yOffset + static_cast<float>(extents.y_bearing) * perUnit);
+        bottom = std::min(bottom,
+                          glyph.yOffset + static_cast<float>(extents.y_bearing + extents.height) * perUnit);
+    }
+}
+
 } // namespace
 
 ShapedParagraph ShapedParagraph::Shape(std::u32string_view text, std::string_view languageTag,
@@ -134,8 +147,7 @@ ShapedParagraph ShapedParagraph::Shape(std::u32string_view text, std::string_vie
         ShapedRun run{static_cast<int>(start), static_cast<int>(end), levels[start], faces[start], {}};
         if (run.font) {
             ShapeRun(paragraph, run, scripts[start], language);
-            paragraph.ascender = std::max(paragraph.ascender, run.font->Ascender());
-            paragraph.descender = std::min(paragraph.descender, run.font->Descender());
+            MeasureInk(run, paragraph.inkTop, paragraph.inkBottom);
         }
         for (const ShapedGlyph& glyph : run.glyphs) {
             paragraph.advances[static_cast<std::size_t>(glyph.cluster)] += glyph.advance;

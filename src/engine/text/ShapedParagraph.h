@@ -37,8 +37,9 @@ struct ShapedParagraph {
     std::vector<float> advances;    // per character: its glyphs' advances, 0 inside a cluster
     std::vector<bool> clusterStart; // per character: a glyph cluster starts here
     std::vector<bool> breakBefore;  // per character: a line may start here
-    float ascender = 0.0f;          // the tallest face of the paragraph
-    float descender = 0.0f;
+    // How far the glyphs' ink reaches above the baseline and below it (negative), marks included.
+    float inkTop = 0.0f;
+    float inkBottom = 0.0f;
 
     // Shapes `text` in the language `languageTag`, each run in the face the library gives its
     // script. A character its script's face lacks is drawn from the Latin face when that has it.

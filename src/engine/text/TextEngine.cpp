@@ -3,6 +3,7 @@
 #include "engine/text/TextEngine.h"
 
 #include "engine/core/Log.h"
+#include "engine/text/Font.h"
 #include "engine/text/LineBreaks.h"
 #include "engine/text/ShapedParagraph.h"
 #include "engine/text/Utf8.h"
@@ -82,15 +83,17 @@ std::vector<const ShapedRun*> VisualOrder(std::vector<const ShapedRun*> runs) {
     return runs;
 }
 
-float LineHeight(const std::vector<ShapedParagraph>& paragraphs, float& ascender) {
-    ascender = 0.0f;
-    float descender = 0.0f;
+// Lines are as tall as the Latin face's line, and taller only where the ink of the text reaches
+// further (Arabic marks and tails, Thai tone marks). Some faces declare far taller lines than their
+// letters need (the Arabic face nearly twice the Latin one), which would shrink their texts for
+// nothing; a label's baseline stays where the Latin face puts it whatever the script.
+float LineHeight(const std::vector<ShapedParagraph>& paragraphs, const Font* latin, float& ascender) {
+    ascender = latin ? latin->Ascender() : 0.8f;
+    float descender = latin ? latin->Descender() : -0.2f;
     for (const ShapedParagraph& paragraph : paragraphs) {
-        ascender = std::max(ascender, paragraph.ascender);
-        descender = std::min(descender, paragraph.descender);
+        ascender = std::max(ascender, paragraph.inkTop);
+        descender = std::min(descender, paragraph.inkBottom);
     }
-    if (ascender <= 0.0f) ascender = 0.8f; // no face at all: still give lines a height
-    if (descender >= 0.0f) descender = -0.2f;
     return ascender - descender;
 }
 
@@ -160,69 +163,24 @@ TextLayout TextEngine::Build(std::u32string_view text, Vec2 box, const TextStyle
             style.language, _fonts));
     }
     float ascender = 0.0f;
-    const float lineHeight = LineHeight(paragraphs, ascender);
-
-    // Shaping is in ems, so only line breaking is done again at each size tried.
-    const auto fitsAt = [&](float size, std::vector<Line>& lines) {
-        lines = BreakLines(paragraphs, box.x / size, style.wrap);
-        const float height =
-            (lineHeight + lineHeight * style.lineSpacing * static_cast<float>(lines.size() - 1)) * size;
-        bool fits = height <= box.y + 0.001f;
-        for (const Line& line : lines)
-            fits = fits && line.width * size <= box.x + 0.001f;
-        return fits;
-    };
-
-    float size = std::max(style.fontSize, 0.01f);
-    std::vector<Line> lines;
-    bool fits = fitsAt(size, lines);
-    if (!fits && style.minFontSize > 0.0f && style.minFontSize < size) {
-        // Sizes are tried in whole atlas pixels, so shrunk texts share the atlases of a few sizes.
-        // Fitting gets no worse as the size falls: the largest size that fits is searched by halving.
-        const float pixelsPerUnit = std::max(style.pixelsPerUnit, 0.01f);
-        int low = std::max(1, static_cast<int>(std::ceil(style.minFontSize * pixelsPerUnit - 0.001f)));
-        int high = static_cast<int>(std::ceil(size * pixelsPerUnit - 0.001f)); // does not fit
-        std::vector<Line> lowLines;
-        fits = low < high && fitsAt(static_cast<float>(low) / pixelsPerUnit, lowLines);
-        if (fits) {
-            while (high - low > 1) {
-                const int middle = low + (high - low) / 2;
-                std::vector<Line> middleLines;
-                if (fitsAt(static_cast<float>(middle) / pixelsPerUnit, middleLines)) {
-                    low = middle;
-                    lowLines = std::move(middleLines);
-                } else {
-                    high = middle;
-                }
-            }
-            size = static_cast<float>(low) / pixelsPerUnit;
-            lines = std::move(lowLines);
-        } else {
-            size = style.minFontSize;
-            fitsAt(size, lines);
-        }
-    }
+    const float lineHeight = LineHeight(paragraphs, _fonts.LatinFont(), ascender);
+    const Fitted fitted = Fit(paragraphs, lineHeight, box, style);
+    const float size = fitted.size;
 
     TextLayout layout;
     layout.fontSize = size;
-    layout.lineCount = static_cast<int>(lines.size());
-    layout.fits = fits;
+    layout.lineCount = static_cast<int>(fitted.lines.size());
+    layout.fits = fitted.fits;
     const float advance = lineHeight * style.lineSpacing * size;
-    const float height = lineHeight * size + advance * static_cast<float>(lines.size() - 1);
+    const float height = lineHeight * size + advance * static_cast<float>(fitted.lines.size() - 1);
     float top = box.y;
     if (style.vertical == VerticalAlignment::Middle) top = box.y - 0.5f * (box.y - height);
     if (style.vertical == VerticalAlignment::Bottom) top = height;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        const Line& line = lines[k];
+    for (std::size_t k = 0; k < fitted.lines.size(); ++k) {
+        const Line& line = fitted.lines[k];
         const ShapedParagraph& paragraph = paragraphs[static_cast<std::size_t>(line.paragraph)];
         const float width = line.width * size;
-        float x = 0.0f;
-        const bool startsRight = paragraph.rightToLeft;
-        if (style.horizontal == HorizontalAlignment::Center) x = 0.5f * (box.x - width);
-        if ((style.horizontal == HorizontalAlignment::Left) == startsRight &&
-            style.horizontal != HorizontalAlignment::Center) {
-            x = box.x - width;
-        }
+        const float x = LineStart(style.horizontal, paragraph.rightToLeft, width, box.x);
         const float baseline = top - ascender * size - advance * static_cast<float>(k);
         const int offset = offsets[static_cast<std::size_t>(line.paragraph)];
         layout.lines.push_back({offset + line.start, offset + line.end, width});
@@ -231,6 +189,60 @@ TextLayout TextEngine::Build(std::u32string_view text, Vec2 box, const TextStyle
     for (auto& [key, atlas] : _atlases)
         atlas->ApplyChanges();
     return layout;
+}
+
+float TextEngine::LineStart(HorizontalAlignment alignment, bool rightToLeft, float width, float boxWidth) {
+    if (alignment == HorizontalAlignment::Center) return 0.5f * (boxWidth - width);
+    // Left is the paragraph's start side: the right edge for a right-to-left paragraph.
+    const bool atRight = (alignment == HorizontalAlignment::Left) == rightToLeft;
+    return atRight ? boxWidth - width : 0.0f;
+}
+
+bool TextEngine::FitsAt(const std::vector<ShapedParagraph>& paragraphs, float lineHeight, Vec2 box,
+                        const TextStyle& style, float size, std::vector<Line>& lines) const {
+    lines = BreakLines(paragraphs, box.x / size, style.wrap);
+    const float height =
+        (lineHeight + lineHeight * style.lineSpacing * static_cast<float>(lines.size() - 1)) * size;
+    if (height > box.y + 0.001f) return false;
+    return std::all_of(lines.begin(), lines.end(),
+                       [&](const Line& line) { return line.width * size <= box.x + 0.001f; });
+}
+
+TextEngine::Fitted TextEngine::Fit(const std::vector<ShapedParagraph>& paragraphs, float lineHeight, Vec2 box,
+                                   const TextStyle& style) const {
+    // Shaping is in ems, so only line breaking is done again at each size tried.
+    Fitted fitted;
+    fitted.size = std::max(style.fontSize, 0.01f);
+    fitted.fits = FitsAt(paragraphs, lineHeight, box, style, fitted.size, fitted.lines);
+    if (fitted.fits || style.minFontSize <= 0.0f || style.minFontSize >= fitted.size) return fitted;
+
+    // Sizes are tried in whole atlas pixels, so shrunk texts share the atlases of a few sizes.
+    // Fitting gets no worse as the size falls: the largest size that fits is searched by halving.
+    const float pixelsPerUnit = std::max(style.pixelsPerUnit, 0.01f);
+    int low = std::max(1, static_cast<int>(std::ceil(style.minFontSize * pixelsPerUnit - 0.001f)));
+    int high = static_cast<int>(std::ceil(fitted.size * pixelsPerUnit - 0.001f)); // does not fit
+    std::vector<Line> lowLines;
+    if (low >= high ||
+        !FitsAt(paragraphs, lineHeight, box, style, static_cast<float>(low) / pixelsPerUnit, lowLines)) {
+        fitted.size = style.minFontSize;
+        FitsAt(paragraphs, lineHeight, box, style, fitted.size, fitted.lines);
+        return fitted;
+    }
+    while (high - low > 1) {
+        const int middle = low + (high - low) / 2;
+        std::vector<Line> middleLines;
+        if (FitsAt(paragraphs, lineHeight, box, style, static_cast<float>(middle) / pixelsPerUnit,
+                   middleLines)) {
+            low = middle;
+            lowLines = std::move(middleLines);
+        } else {
+            high = middle;
+        }
+    }
+    fitted.size = static_cast<float>(low) / pixelsPerUnit;
+    fitted.lines = std::move(lowLines);
+    fitted.fits = true;
+    return fitted;
 }
 
 std::vector<TextEngine::Line> TextEngine::BreakLines(const std::vector<ShapedParagraph>& paragraphs,

@@ -67,7 +67,20 @@ private:
         float width = 0.0f; // ems
     };
 
+    struct Fitted {
+        float size = 0.0f;
+        std::vector<Line> lines;
+        bool fits = false;
+    };
+
     TextLayout Build(std::u32string_view text, Vec2 box, const TextStyle& style);
+    // The size the text is drawn at, shrunk to fit when the style allows, and its lines at that size.
+    Fitted Fit(const std::vector<ShapedParagraph>& paragraphs, float lineHeight, Vec2 box,
+               const TextStyle& style) const;
+    bool FitsAt(const std::vector<ShapedParagraph>& paragraphs, float lineHeight, Vec2 box,
+                const TextStyle& style, float size, std::vector<Line>& lines) const;
+    // Where a line of `width` starts in a box of `boxWidth`.
+    static float LineStart(HorizontalAlignment alignment, bool rightToLeft, float width, float boxWidth);
     std::vector<Line> BreakLines(const std::vector<ShapedParagraph>& paragraphs, float maxWidth,
                                  bool wrap) const;
     void PlaceLine(const ShapedParagraph& paragraph, const Line& line, int offset, float x, float baseline,

@@ -405,4 +405,33 @@ TEST(TextLayoutTest, OddInputsLayOutWithoutLosingOrRepeatingACharacter) {
     }
 }
 
+TEST(TextLayoutTest, ScriptsWithTallFacesShrinkOnlyAsFarAsTheirInkNeeds) {
+    // A one-line label box: the Latin label fits at its size. The Arabic face declares a line almost
+    // twice as tall as the Latin one, but its letters need far less.
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* language;
+    };
+    const std::vector<Case> cases = {
+        {"Latin", "Undo", "en"},
+        {"Arabic", "تراجع", "ar"},
+        {"Thai", "เลิกทำ", "th"},
+        {"Japanese", "元に戻す", "ja"},
+    };
+    const engine::Vec2 box{300, 60};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextStyle style = Style(c.language);
+        style.minFontSize = 10.0f;
+        style.vertical = engine::VerticalAlignment::Middle;
+        const auto layout = SharedTextEngine().Layout(c.text, box, style);
+        EXPECT_TRUE(layout->fits);
+        EXPECT_GE(layout->fontSize, 36.0f);
+        // And the ink is still inside the box.
+        EXPECT_GE(Bottom(*layout), -1.0f);
+        EXPECT_LE(Top(*layout), box.y + 1.0f);
+    }
+}
+
 } // namespace
