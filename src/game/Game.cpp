@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include "board/BottleShake.h"
 #include "board/BottleView.h"
 #include "board/LevelView.h"
 #include "core/BottleConfig.h"
@@ -240,6 +241,8 @@ const engine::PrefabOf<BottleView>* MakeBottlePrefab(engine::AssetRegistry& asse
             touch.input = parts.input;
             touch.interfaceRaycast = InterfaceRaycast(parts.eventSystem);
             bottle.touchCollider = &touch;
+            // A refused pour shakes the bottle.
+            root.AddComponent<BottleShake>();
             return root;
         });
 }

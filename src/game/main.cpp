@@ -14,6 +14,7 @@
 #include "game/CommandLine.h"
 #include "game/Game.h"
 #include "game/GameData.h"
+#include "game/GameServices.h"
 
 #include <cstdio>
 #include <memory>
@@ -94,6 +95,10 @@ int main(int argc, char** argv) {
     // The interface draws over the world every frame; it leaves the renderer before the runtime goes.
     engine::CanvasOverlay canvasOverlay(runtime->Renderer());
     const decant::GameData gameData = decant::GameData::Setup(runtime->Assets(), runtime->GetScene());
+    // Vibration, share and rate over the platform's services, which a frame driver steps.
+    decant::GameServices::Setup(runtime->Assets(), runtime->GetScene(),
+                                {&runtime->Backend(), runtime->GetWindow() != nullptr},
+                                runtimeOptions.assetsDirectory, gameData.Storage());
     // Nothing draws a plain headless run, so it makes no pictures.
     const decant::Pictures pictures =
         runtime->DrawsPictures() ? decant::Pictures::Make : decant::Pictures::Skip;

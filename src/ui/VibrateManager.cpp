@@ -4,8 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/services/IVibrator.h"
 
-#include <vector>
-
 namespace decant {
 
 void VibrateManager::Vibrate() {
@@ -17,9 +15,8 @@ void VibrateManager::Vibrate(std::int64_t milliseconds) {
 }
 
 void VibrateManager::Vibrate(std::span<const std::int64_t> pattern, int repeat) {
-    // A copy: the callback may outlive the caller's array in a later form of TryVibrate.
-    std::vector<std::int64_t> steps(pattern.begin(), pattern.end());
-    TryVibrate([this, steps = std::move(steps), repeat] { return Waveform(steps, repeat); });
+    // TryVibrate runs the callback before it returns, while the caller's array is still there.
+    TryVibrate([this, pattern, repeat] { return Waveform(pattern, repeat); });
 }
 
 void VibrateManager::Cancel() {

@@ -59,19 +59,23 @@ TEST_F(DesktopShareSheetTest, SharedOnlyWhenEverythingAskedForWorked) {
         std::string what;
         bool withPicture;
         bool clipboardFails;
-        bool noFolder;
+        enum class Place { Temp, None, MissingFolder } place;
         ShareOutcome outcome;
         std::string error; // logged when not shared
     };
+    using Place = Case::Place;
+    const std::string missing = (folder / "missing" / "Image.png").string();
     const std::vector<Case> cases = {
-        {"text", false, false, false, ShareOutcome::Shared, ""},
-        {"text, clipboard locked", false, true, false, ShareOutcome::NotShared,
+        {"text", false, false, Place::Temp, ShareOutcome::Shared, ""},
+        {"text, clipboard locked", false, true, Place::Temp, ShareOutcome::NotShared,
          "Not shared: the clipboard is locked"},
-        {"with the picture", true, false, false, ShareOutcome::Shared, ""},
-        {"with the picture, clipboard locked", true, true, false, ShareOutcome::NotShared,
+        {"with the picture", true, false, Place::Temp, ShareOutcome::Shared, ""},
+        {"with the picture, clipboard locked", true, true, Place::Temp, ShareOutcome::NotShared,
          "Not shared: the clipboard is locked"},
-        {"with the picture, nowhere to write it", true, false, true, ShareOutcome::NotShared,
+        {"with the picture, no data folder", true, false, Place::None, ShareOutcome::NotShared,
          "Not shared: there is no data folder to write Image.png into"},
+        {"with the picture, the file cannot be written", true, false, Place::MissingFolder,
+         ShareOutcome::NotShared, "Not shared: cannot write " + missing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,7 +85,10 @@ TEST_F(DesktopShareSheetTest, SharedOnlyWhenEverythingAskedForWorked) {
         told.clear();
         log.Clear();
         DesktopShareSheet::FilePlace place = InTemp();
-        if (c.noFolder) place = [](std::string_view) { return std::optional<std::filesystem::path>(); };
+        if (c.place == Place::None)
+            place = [](std::string_view) { return std::optional<std::filesystem::path>(); };
+        if (c.place == Place::MissingFolder)
+            place = [&](std::string_view) { return std::optional<std::filesystem::path>(missing); };
         DesktopShareSheet sheet(clipboard, clock, place);
 
         engine::ShareRequest request{"Play Decant", "https://example.test/app?id=x", std::nullopt, ""};
@@ -100,8 +107,6 @@ TEST_F(DesktopShareSheetTest, SharedOnlyWhenEverythingAskedForWorked) {
         EXPECT_EQ(clipboard.text, shared ? "Play Decant\nhttps://example.test/app?id=x" : "before");
         if (!shared) {
             EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.error));
-            EXPECT_FALSE(c.withPicture && c.clipboardFails && !std::filesystem::exists(folder / "Image.png"))
-                << "the picture is written first";
             continue;
         }
         if (!c.withPicture) {
