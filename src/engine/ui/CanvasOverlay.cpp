@@ -40,8 +40,10 @@ void CanvasOverlay::DrawOverlay(Scene& scene, IRenderBackend& backend) {
         TakeStates(*canvas);
         const bool dirty =
             std::ranges::any_of(canvas->Graphics(), [](const Graphic* g) { return g->VerticesDirty(); });
-        if (dirty || _scratch != meshes.states) {
+        const float scale = canvas->ScaleFactor();
+        if (dirty || scale != meshes.scale || _scratch != meshes.states) {
             meshes.states.swap(_scratch);
+            meshes.scale = scale;
             Rebuild(*canvas, meshes);
         }
         Draw(*canvas, meshes, backend);

@@ -6,7 +6,8 @@
 // - Each frame every canvas is given the backend's game area as its screen size, lays out what
 //   changed, and is drawn as a few meshes: consecutive graphics with the same texture and material
 //   make one batch, one draw call. The vertices are rebuilt only when something under the canvas
-//   changed (see Graphic.h); otherwise last frame's meshes are drawn again.
+//   changed (see Graphic.h) or the canvas's scale did (a text rasterises its glyphs at the pixel size
+//   it is shown at); otherwise last frame's meshes are drawn again.
 // - Made with a SceneRenderer, it registers itself there and leaves it when destroyed.
 
 #include "engine/core/Math.h"
@@ -64,6 +65,7 @@ private:
         std::vector<GraphicState> states;
         std::vector<Batch> batches;
         std::size_t used = 0; // batches drawn; the rest keep their meshes for a later rebuild
+        float scale = 0.0f;   // the canvas's scale at the last rebuild
         std::uint64_t lastFrame = 0;
     };
 

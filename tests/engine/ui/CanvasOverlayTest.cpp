@@ -157,6 +157,20 @@ TEST_F(CanvasOverlayTest, VerticesAreRebuiltOnlyWhenSomethingChanged) {
         ui.Step(2);
         EXPECT_EQ(ui.overlay.Rebuilds(), before) << "and then it rests";
     }
+    // A new scale with the same layout in canvas units: what is drawn at a pixel size (text) is made
+    // again. An image in the bottom-left corner stays where it is in canvas units.
+    image.GetRectTransform()->SetAnchors({0, 0}, {0, 0});
+    image.GetRectTransform()->SetPivot({0, 0});
+    image.GetRectTransform()->SetAnchoredPosition({});
+    ui.Step();
+    before = ui.overlay.Rebuilds();
+    canvas.SetReferenceResolution({540, 960});
+    ui.Step();
+    EXPECT_EQ(ui.overlay.Rebuilds(), before + 1);
+    ui.Step();
+    EXPECT_EQ(ui.overlay.Rebuilds(), before + 1);
+    before = ui.overlay.Rebuilds();
+
     // New texels under the same texture are the backend's upload, not a rebuild.
     other->Texture()->SetPixel(0, 0, {255, 0, 0, 255});
     other->Texture()->Apply();
