@@ -138,9 +138,9 @@ void PackedModel::Describe() {
         const auto at = static_cast<std::size_t>(b);
         std::uint32_t facts = 0;
         if (ids) {
-            const std::size_t id = _id[at];
-            _term[at] = _idTerm[id];
-            facts = _idFacts[id];
+            const IdInfo& info = _ids[_id[at]];
+            _term[at] = info.term;
+            facts = info.facts;
         } else {
             const std::uint64_t key = _key[at];
             // A search meets few distinct bottles, again and again.
@@ -166,19 +166,17 @@ int PackedModel::Intern(std::uint64_t key) {
         IdEntry& entry = _idIndex[slot];
         if (entry.key == key) return static_cast<int>(entry.id);
         if (entry.key != ~0ull) continue;
-        const auto id = static_cast<int>(_idKey.size());
+        const auto id = static_cast<int>(_ids.size());
         if (id >= _idSpace) {
             // The states from here on are wrong; the caller sees it and starts again.
             _overflowed = true;
             return 0;
         }
         entry = {key, static_cast<std::uint32_t>(id)};
-        _idKey.push_back(key);
-        _idTerm.push_back(Term(key));
-        _idFacts.push_back(Facts(key));
+        _ids.push_back({key, Term(key), Facts(key)});
         _idPoured.resize(_idPoured.size() + (static_cast<std::size_t>(_slots) + 1), kNoId);
         _idFilled.resize(_idFilled.size() + (static_cast<std::size_t>(_slots) + 1), kNoId);
-        if (_idKey.size() * 2 > _idIndex.size()) GrowIdIndex();
+        if (_ids.size() * 2 > _idIndex.size()) GrowIdIndex();
         return id;
     }
 }
@@ -226,24 +224,49 @@ void PackedModel::LoadBytes(const std::uint8_t* state) {
             Lane(_key[static_cast<std::size_t>(b)], _id[static_cast<std::size_t>(b)]);
     }
     Pack(_sortedLanes.data(), _packed.data());
+    _keyOrder = false;
+}
+
+void PackedModel::LoadIds(const std::uint64_t* packed) {
+    // The last state's tops are cleared bottle by bottle, fewer than the colours.
+    const int count = _bottles;
+    for (int b = 0; b < count; ++b)
+        _tops[TopOf(b)] = 0;
+    std::uint64_t sources = 0;
+    std::uint64_t targets = 0;
+    std::uint64_t unsolved = 0;
+    const IdInfo* ids = _ids.data();
+    // Four ids a word, at fixed places; each word copied as it is read.
+    std::uint64_t word = 0;
+    for (int b = 0; b < count; ++b) {
+        const auto at = static_cast<std::size_t>(b);
+        if (at % 4 == 0) {
+            word = packed[at / 4];
+            _packed[at / 4] = word;
+        }
+        const auto id = static_cast<std::uint16_t>(word >> (16 * (at % 4)));
+        const IdInfo& info = ids[id];
+        const std::uint32_t facts = info.facts;
+        _id[at] = id;
+        _key[at] = info.key;
+        _term[at] = info.term;
+        _facts[at] = facts;
+        _tops[(facts >> kTopShift) & 255] |= 1ull << b;
+        sources |= static_cast<std::uint64_t>((facts >> kSourceBit) & 1) << b;
+        targets |= static_cast<std::uint64_t>((facts >> kTargetBit) & 1) << b;
+        unsolved |= static_cast<std::uint64_t>((facts >> kUnsolvedBit) & 1) << b;
+    }
+    _sources = sources;
+    _targets = targets;
+    _unsolved = unsolved;
+    _keyOrder = true;
 }
 
 void PackedModel::Load(const std::uint64_t* packed, std::uint64_t hash) {
     _hash = hash;
+    if (_idSpace > 0) return LoadIds(packed);
     std::copy_n(packed, _words, _packed.data());
-    if (_idSpace > 0) {
-        // Four ids a word, at fixed places.
-        for (int b = 0; b < _bottles; ++b) {
-            const auto at = static_cast<std::size_t>(b);
-            const auto id = static_cast<std::uint16_t>(packed[at / 4] >> (16 * (at % 4)));
-            _id[at] = id;
-            _key[at] = _idKey[id];
-            _sorted[at] = _key[at];
-            _sortedLanes[at] = id;
-            _rank[at] = static_cast<std::uint8_t>(b);
-        }
-        return Describe();
-    }
+    _keyOrder = false;
     const std::uint64_t mask = LowMask(_laneBits);
     for (int b = 0; b < _bottles; ++b) {
         const auto bit = static_cast<std::size_t>(b) * static_cast<std::size_t>(_laneBits);
@@ -297,6 +320,10 @@ void PackedModel::SortedWithOrder(const std::uint64_t* keys, const std::uint16_t
 
 void PackedModel::CanonicalizeLoaded(std::uint64_t* out, std::vector<int>* order) const {
     if (order != nullptr) return SortedWithOrder(_key.data(), _id.data(), out, order);
+    if (_keyOrder) {
+        std::copy_n(_packed.data(), _words, out);
+        return;
+    }
     Pack(_sortedLanes.data(), out);
 }
 
@@ -375,9 +402,11 @@ std::uint64_t PackedModel::Pour(Move move, int child) {
     }
     made.sourceId = sourceId;
     made.targetId = targetId;
-    made.source = _idKey[sourceId];
-    made.target = _idKey[targetId];
-    made.hash = kept + _idTerm[sourceId] + _idTerm[targetId];
+    const IdInfo& source = _ids[sourceId];
+    const IdInfo& target = _ids[targetId];
+    made.source = source.key;
+    made.target = target.key;
+    made.hash = kept + source.term + target.term;
     return made.hash;
 }
 
@@ -388,8 +417,8 @@ void PackedModel::WritePoured(std::uint64_t* out, int child) const {
     // mispredicts.
     const int count = _bottles;
     const Child& made = _children[static_cast<std::size_t>(child)];
-    const int rankA = _rank[static_cast<std::size_t>(made.from)];
-    const int rankB = _rank[static_cast<std::size_t>(made.to)];
+    const int rankA = _keyOrder ? made.from : _rank[static_cast<std::size_t>(made.from)];
+    const int rankB = _keyOrder ? made.to : _rank[static_cast<std::size_t>(made.to)];
     Merge merge;
     merge.skipA = std::min(rankA, rankB);
     merge.skipB = std::max(rankA, rankB);
@@ -400,7 +429,7 @@ void PackedModel::WritePoured(std::uint64_t* out, int child) const {
     const std::uint64_t targetLane = Lane(made.target, static_cast<int>(made.targetId));
     merge.lowLane = sourceLow ? sourceLane : targetLane;
     merge.highLane = sourceLow ? targetLane : sourceLane;
-    const std::uint64_t* sorted = _sorted.data();
+    const std::uint64_t* sorted = _keyOrder ? _key.data() : _sorted.data();
     const auto below = [&](std::uint64_t key) {
         return AtMost(sorted, count, key) - static_cast<int>(sorted[merge.skipA] <= key) -
                static_cast<int>(sorted[merge.skipB] <= key);

@@ -115,6 +115,8 @@ private:
     }
     // Fills the per-bottle facts of _key and the masks of the bottles that pour and take.
     void Describe();
+    // Load() of a stored state of ids, reading and describing each bottle in one pass.
+    void LoadIds(const std::uint64_t* packed);
     // A stored state's bottles: ids, or keys in the keys form.
     std::uint64_t Lane(std::uint64_t key, int id) const {
         return _idSpace > 0 ? static_cast<std::uint64_t>(id) : key;
@@ -180,6 +182,9 @@ private:
     // What the stored state holds, in the same order.
     std::array<std::uint64_t, kMaxBottles> _sortedLanes{};
     std::uint64_t _hash = 0;
+    // Whether the loaded bottles stand in key order with their ranks their own (a stored state of
+    // ids): then _key is the sorted keys, and _rank, _sorted and _sortedLanes are not kept.
+    bool _keyOrder = false;
     // The loaded state as stored, and a word of zeros past its end.
     std::array<std::uint64_t, kMaxBottles + 1> _packed{};
     // Per count of places 0 .. bottles, the words of its LowPlaces() mask.
@@ -193,8 +198,11 @@ private:
     // The ids form: per id its key, hash term and facts, and an index from key to id (open
     // addressing, at most half full; a free entry has the key of all ones, which no bottle has: its
     // bottom unit would be joined).
-    std::vector<std::uint64_t> _idKey, _idTerm;
-    std::vector<std::uint32_t> _idFacts;
+    struct IdInfo {
+        std::uint64_t key = 0, term = 0;
+        std::uint32_t facts = 0;
+    };
+    std::vector<IdInfo> _ids;
     struct IdEntry {
         std::uint64_t key = ~0ull;
         std::uint32_t id = 0;
