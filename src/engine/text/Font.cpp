@@ -49,6 +49,20 @@ std::uint32_t Font::GlyphIndex(char32_t character) const {
     return glyph;
 }
 
+std::optional<std::pair<float, float>> Font::InkExtents(std::uint32_t glyphIndex) const {
+    if (auto found = _inkExtents.find(glyphIndex); found != _inkExtents.end()) return found->second;
+    std::optional<std::pair<float, float>> ink;
+    hb_glyph_extents_t extents{};
+    if (hb_font_get_glyph_extents(_shaper, glyphIndex, &extents) && extents.width != 0 &&
+        extents.height != 0) {
+        const float perUnit = 1.0f / static_cast<float>(_unitsPerEm);
+        ink = std::make_pair(static_cast<float>(extents.y_bearing) * perUnit,
+                             static_cast<float>(extents.y_bearing + extents.height) * perUnit);
+    }
+    _inkExtents.emplace(glyphIndex, ink);
+    return ink;
+}
+
 std::optional<GlyphBitmap> Font::Rasterise(std::uint32_t glyphIndex, int pixelSize) const {
     if (FT_Set_Pixel_Sizes(_face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return std::nullopt;
     // Light hinting keeps the outlines' widths, so glyphs match the unhinted advances they are

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct FT_LibraryRec_;
@@ -51,6 +53,10 @@ public:
     float Ascender() const { return _ascender; }
     float Descender() const { return _descender; }
 
+    // How far a glyph's outline reaches above the baseline and below it, in ems; nothing for a glyph
+    // without ink. Kept once asked: reading a CFF outline (the CJK faces) is slow.
+    std::optional<std::pair<float, float>> InkExtents(std::uint32_t glyphIndex) const;
+
     // Nothing when FreeType cannot load or render the glyph.
     std::optional<GlyphBitmap> Rasterise(std::uint32_t glyphIndex, int pixelSize) const;
 
@@ -65,6 +71,7 @@ private:
     int _unitsPerEm = 1000;
     float _ascender = 0.8f;
     float _descender = -0.2f;
+    mutable std::unordered_map<std::uint32_t, std::optional<std::pair<float, float>>> _inkExtents;
 };
 
 } // namespace engine

@@ -106,14 +106,11 @@ void ShapeRun(const ShapedParagraph& paragraph, ShapedRun& run, hb_script_t scri
 
 // The extremes of the run's ink, from the glyphs' outline boxes (no rasterising needed).
 void MeasureInk(const ShapedRun& run, float& top, float& bottom) {
-    const float perUnit = 1.0f / static_cast<float>(run.font->UnitsPerEm());
     for (const ShapedGlyph& glyph : run.glyphs) {
-        hb_glyph_extents_t extents{};
-        if (!hb_font_get_glyph_extents(run.font->Shaper(), glyph.index, &extents)) continue;
-        if (extents.width == 0 || extents.height == 0) continue;
-        top = std::max(top, glyph.yOffset + static_cast<float>(extents.y_bearing) * perUnit);
-        bottom = std::min(bottom,
-                          glyph.yOffset + static_cast<float>(extents.y_bearing + extents.height) * perUnit);
+        const auto ink = run.font->InkExtents(glyph.index);
+        if (!ink) continue;
+        top = std::max(top, glyph.yOffset + ink->first);
+        bottom = std::min(bottom, glyph.yOffset + ink->second);
     }
 }
 
