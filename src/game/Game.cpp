@@ -22,9 +22,11 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/EventSystem.h"
 #include "game/BottleArt.h"
 #include "game/PictureCache.h"
+#include "game/ScreenFit.h"
 #include "levels/AutoGenerateBottle.h"
 #include "levels/BottlesGenerator.h"
 #include "levels/GenerateBottleFromFile.h"
@@ -42,6 +44,7 @@
 #include "presentation/WaterMeshView.h"
 #include "presentation/WaterParticleGenerator.h"
 #include "presentation/WaterParticleView.h"
+#include "ui/CameraFixAspect.h"
 #include "ui/RectTouchHelper.h"
 
 #include <algorithm>
@@ -67,7 +70,7 @@ constexpr int kPipPixels = 32;
 constexpr float kPipSize = 0.28f;
 constexpr float kPipSpacing = 0.42f;
 constexpr float kPipsBelowTop = 0.8f;
-// The corners of the screen outside the picture (letterboxing aside) match its darkest colour.
+// The camera's clear, should any frame show past the background: the picture's darkest colour.
 constexpr engine::Color kClearColor{0.04f, 0.05f, 0.095f, 1.0f};
 constexpr engine::Color kClearWhite{1.0f, 1.0f, 1.0f, 0.0f};
 // The tap rectangle reaches this far beyond the glass on each side.
@@ -247,7 +250,8 @@ const engine::PrefabOf<BottleView>* MakeBottlePrefab(engine::AssetRegistry& asse
         });
 }
 
-// Behind everything, filling the design screen; `picture` is null when nothing draws the run.
+// Behind everything, filling the reference screen until the camera's first fit scales it to the view;
+// `picture` is null when nothing draws the run.
 void MakeBackground(engine::Scene& scene, const GameConfig::Layout& layout, const engine::Image* picture) {
     engine::GameObject& object = scene.CreateGameObject("Background");
     auto& renderer = object.AddComponent<engine::SpriteRenderer>();
@@ -255,6 +259,40 @@ void MakeBackground(engine::Scene& scene, const GameConfig::Layout& layout, cons
     if (picture == nullptr || picture->IsEmpty()) return;
     renderer.SetSprite(
         SpriteOf(*picture, "Background", layout.pixelsPerUnit / static_cast<float>(kBackgroundDownscale)));
+}
+
+// Stretches the background, centred on the camera, over exactly its whole view, so no window shape
+// shows past it. Stretched rather than cropped: the picture is a soft gradient from a lighter top to a
+// darker bottom, which a landscape window keeps whole this way, where a crop would show only its
+// middle third.
+void FillView(engine::Transform& background, const engine::Camera& camera, engine::Vec2 pictureSize) {
+    const float viewHeight = 2.0f * camera.OrthographicSize();
+    const float viewWidth = viewHeight * camera.Aspect();
+    const engine::Vec3 centre = camera.transform().Position();
+    background.SetPosition({centre.x, centre.y, 0.0f});
+    background.SetLocalScale({viewWidth / pictureSize.x, viewHeight / pictureSize.y, 1.0f});
+}
+
+// The camera's fit to the screen's shape, over the reference area; the background follows each fit.
+// The background picture is drawn at the reference size.
+CameraFixAspect& MakeCameraFit(engine::Scene& scene, engine::Camera& camera,
+                               const GameConfig::Layout& layout) {
+    const engine::Vec2 reference{layout.designWidth / layout.pixelsPerUnit,
+                                 layout.designHeight / layout.pixelsPerUnit};
+    engine::GameObject& cameraObject = camera.gameObject();
+    // Inactive while wired: the fit made at enable must see its camera and its listeners.
+    cameraObject.SetActive(false);
+    auto& fit = cameraObject.AddComponent<CameraFixAspect>();
+    fit.cam = &camera;
+    fit.referenceWorldSize = reference;
+    fit.match = MatchForScreen(camera.PixelSize(), reference);
+    if (engine::GameObject* background = scene.FindRoot("Background")) {
+        engine::Transform* transform = &background->transform();
+        const engine::Camera* fitted = &camera;
+        fit.SubscribeOnFit([transform, fitted, reference] { FillView(*transform, *fitted, reference); });
+    }
+    cameraObject.SetActive(true);
+    return fit;
 }
 
 // The background is opaque and covers the view: drawn without blending, it also takes the place of
@@ -547,11 +585,11 @@ Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::I
     engine::GameObject& cameraObject = scene.CreateGameObject("Main Camera");
     auto& camera = cameraObject.AddComponent<engine::Camera>();
     camera.SetMain(true);
-    camera.SetOrthographicSize(cfg.layout.designHeight / cfg.layout.pixelsPerUnit / 2.0f);
     camera.SetBackgroundColor(kClearColor);
     cameraObject.transform().SetPosition({0.0f, 0.0f, -10.0f});
     parts.camera = &camera;
     MakeBackground(scene, cfg.layout, parts.pictures == Pictures::Make ? &drawn.background : nullptr);
+    parts.cameraFit = &MakeCameraFit(scene, camera, cfg.layout);
     MakeDifficultyPips(scene, cfg.layout, *parts.levelController, parts.pictures);
     DrawBackgroundOpaque(scene, shaders);
 
@@ -596,6 +634,20 @@ void Game::MakeGenerator(engine::AssetRegistry& assets, const std::vector<engine
     // No level-complete popup yet: the board's completion delay is the pause between levels.
     generator.levelCompletedHandler = [](LevelGenerator& g) { g.NextLevel(); };
     _generator = &generator;
+}
+
+bool Game::FitToScreen(engine::ScreenSize screen) {
+    if (screen.width <= 0 || screen.height <= 0) return false;
+    CameraFixAspect& fit = *_parts.cameraFit;
+    _parts.camera->SetPixelSize(screen);
+    fit.match = MatchForScreen(screen, fit.referenceWorldSize);
+    fit.UpdateView();
+    return true;
+}
+
+void Game::FollowScreen(engine::Runtime& runtime) {
+    FitToScreen(runtime.GameAreaSize());
+    runtime.OnResized.Subscribe(*this, [this](engine::ScreenSize screen) { FitToScreen(screen); });
 }
 
 LevelView* Game::Board() const {

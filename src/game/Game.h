@@ -13,6 +13,11 @@
 // folder, the background and the bottle's pictures are kept there between runs (PictureCache), the
 // bottle's keyed by the shape file's bytes, so a later start reads them instead of drawing them.
 //
+// The view fills the window whatever its shape: the camera's fit (CameraFixAspect, with the match of
+// ScreenFit.h) keeps the whole reference area of layout.designWidth x designHeight in view, and the
+// background is stretched after every fit over the whole view. FitToScreen() refits for a new
+// window size; FollowScreen() does it now and on every resize of a runtime's window.
+//
 // Until the level-complete popup exists, winning a board goes to the next level as soon as the
 // board's own completion delay is over.
 //
@@ -21,6 +26,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/image/Image.h"
+#include "engine/render/ScreenSize.h"
 #include "game/BottleShape.h"
 #include "game/GameConfig.h"
 #include "presentation/CelebrationConfig.h"
@@ -40,6 +46,7 @@ class EventSystem;
 class Input;
 class Material;
 class Object;
+class Runtime;
 class Scene;
 class ShaderLibrary;
 class Sprite;
@@ -50,6 +57,7 @@ namespace decant {
 class BottleAreaCalculationData;
 class BottleConfig;
 class BottleView;
+class CameraFixAspect;
 class ColorObject;
 class LevelConfig;
 class LevelController;
@@ -87,6 +95,8 @@ public:
         SavedDataBoolObject* showHelpObject = nullptr;
         LevelController* levelController = nullptr;
         engine::Camera* camera = nullptr;
+        // Fits the camera to the screen's shape; on the camera's object.
+        CameraFixAspect* cameraFit = nullptr;
         engine::Input* input = nullptr;
         // Routes the pointer and the keys to the interface; a tap it takes never reaches a bottle.
         engine::EventSystem* eventSystem = nullptr;
@@ -142,6 +152,12 @@ public:
     // The board on screen, or nullptr before the first build.
     LevelView* Board() const;
     const Parts& GetParts() const { return _parts; }
+
+    // Refits the view to a screen of that size in pixels (the game area): the camera's screen, its
+    // match from the shape, then its fit. A screen of zero width or height is skipped (false).
+    bool FitToScreen(engine::ScreenSize screen);
+    // Fits to the runtime's game area now and again on each of its resizes, while this game lives.
+    void FollowScreen(engine::Runtime& runtime);
 
 protected:
     void Update() override;

@@ -112,6 +112,8 @@ int main(int argc, char** argv) {
                      runtimeOptions.assetsDirectory.c_str());
         return 1;
     }
+    // The view fills the window at any shape, and follows it when it is resized.
+    game->FollowScreen(*runtime);
     // The first level is built in the first frame, from the saved index.
     if (options.level) game->GetParts().levelIndex->SetValue(*options.level - 1);
     if (options.autoplay) game->gameObject().AddComponent<decant::Autoplay>().generator = &game->Generator();

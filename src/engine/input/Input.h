@@ -37,7 +37,8 @@ public:
     bool PointerDownThisFrame() const { return _pointer.down; }
     bool PointerHeld() const { return _pointer.held; }
     bool PointerUpThisFrame() const { return _pointer.up; }
-    // Design screen pixels, origin bottom-left; the last known position, kept after release.
+    // Screen pixels (the game area's drawable pixels), origin bottom-left; the last known position,
+    // kept after release.
     Vec2 PointerScreenPosition() const { return _position; }
     // Through the installed converter; without one, the screen position at z = 0.
     Vec3 PointerWorldPosition() const;

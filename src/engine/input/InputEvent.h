@@ -1,7 +1,7 @@
 #pragma once
 // One thing the player did, as the host reports it to Input: a pointer (mouse or finger) pressed,
 // moved, released or gone from the window, a key pressed or released, or the window losing
-// focus. Positions are design screen pixels, origin bottom-left, y up.
+// focus. Positions are screen pixels (the game area's drawable pixels), origin bottom-left, y up.
 
 #include "engine/core/Math.h"
 #include "engine/input/Key.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Turns SDL's window events into Input events: the left mouse button, fingers, key presses and
 // the pointer leaving or focus leaving the window. Positions go from window coordinates through
-// the host's mapping to design screen pixels (origin bottom-left, y up); without a mapping the
-// window itself is the screen, with y flipped.
+// the host's mapping to screen pixels (drawable pixels, origin bottom-left, y up); without a
+// mapping the window itself is the screen, with y flipped.
 // Mouse events that SDL makes up from touches (and the reverse) are dropped, so one tap is one
 // press. Key auto-repeat is dropped. Events it has no use for give nothing.
 

@@ -12,6 +12,11 @@ float Camera::Aspect() const {
     return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight());
 }
 
+void Camera::SetPixelSize(ScreenSize size) {
+    if (size.width <= 0 || size.height <= 0) return;
+    _pixelSize = size;
+}
+
 Mat4 Camera::CameraToWorldMatrix() const {
     // Scale is left out: it would change what one world unit is on screen.
     return Mat4::TRS(transform().Position(), transform().Rotation(), Vec3::One());

@@ -4,9 +4,10 @@
 // Things are drawn when they lie between the near and far planes in front of it, so a 2D camera
 // usually sits at z = -10 looking at objects at z = 0.
 //
-// Coordinates: screen points are pixels of the design screen (kDesignScreenSize, origin bottom-left,
-// y up); viewport points run 0..1 across the view; in both, z is the distance in front of the camera
-// in world units. Cameras draw in Depth order (lower first), each clearing first unless told not to.
+// Coordinates: screen points are pixels of the screen the camera draws to (PixelSize(): the game
+// area, the whole window; origin bottom-left, y up); viewport points run 0..1 across the view; in both, z is
+// the distance in front of the camera in world units. Cameras draw in Depth order (lower first), each
+// clearing first unless told not to.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -32,7 +33,7 @@ public:
 
     float OrthographicSize() const { return _orthographicSize; }
     void SetOrthographicSize(float halfHeight) { _orthographicSize = halfHeight; }
-    // Width over height of the view; the design screen's unless set.
+    // Width over height of the view; the screen's (PixelSize()) unless set.
     float Aspect() const;
     void SetAspect(float aspect) { _aspect = aspect; }
     void ResetAspect() { _aspect.reset(); }
@@ -58,8 +59,13 @@ public:
     bool IsMain() const { return _isMain; }
     void SetMain(bool isMain) { _isMain = isMain; }
 
-    int PixelWidth() const { return kDesignScreenSize.width; }
-    int PixelHeight() const { return kDesignScreenSize.height; }
+    // The screen the camera draws to, in pixels. The scene renderer and the runtime keep it at the
+    // game area's size (so it follows the window); until one does, it is the reference screen
+    // (kDesignScreenSize). An empty size (a minimised window) is ignored: the last one stays.
+    ScreenSize PixelSize() const { return _pixelSize; }
+    void SetPixelSize(ScreenSize size);
+    int PixelWidth() const { return _pixelSize.width; }
+    int PixelHeight() const { return _pixelSize.height; }
 
     Mat4 WorldToCameraMatrix() const;
     Mat4 CameraToWorldMatrix() const;
@@ -83,6 +89,7 @@ public:
 private:
     float _orthographicSize = kDefaultOrthographicSize;
     std::optional<float> _aspect;
+    ScreenSize _pixelSize = kDesignScreenSize;
     Color _background = Color::Black();
     CameraClearFlags _clearFlags = CameraClearFlags::SolidColor;
     float _depth = 0.0f;

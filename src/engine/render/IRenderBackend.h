@@ -1,7 +1,7 @@
 #pragma once
 // What draws a frame: the GLES backend on a window, or the null backend that only records. The scene
 // renderer calls, once per frame and in this order:
-//   BeginFrame()                 the target is the game area inside the letterbox; bars go black
+//   BeginFrame()                 the target is the game area: the whole window
 //   Clear(colour) / Draw(...)    any number, per camera; commands arrive already sorted
 //   EndFrame()                   everything queued is drawn
 // ReadPixels() may be called after EndFrame (and before the host swaps) to see the frame as drawn.
@@ -43,7 +43,8 @@ public:
     // scene renderer sets it before each frame. Backends without shaders ignore it.
     virtual void SetShaderTime(float /*seconds*/) {}
 
-    // The game area in device pixels (the design area inside the letterbox).
+    // The game area in device pixels: the whole window (or offscreen target). Screen points are
+    // pixels of it, origin bottom-left.
     virtual ScreenSize GameAreaSize() const = 0;
     // The game area as drawn, bottom row first, straight alpha; logs and returns nothing on failure.
     virtual std::optional<Image> ReadPixels() = 0;

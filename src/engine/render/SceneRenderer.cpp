@@ -22,11 +22,19 @@ void SceneRenderer::Render(Scene& scene) {
     } else {
         _warnedNoCamera = false;
     }
-    for (const Camera* camera : cameras)
+    const ScreenSize screen = _backend.GameAreaSize();
+    for (Camera* camera : cameras) {
+        camera->SetPixelSize(screen);
         DrawCamera(*camera);
+    }
     for (RenderOverlay* overlay : _overlays)
         overlay->DrawOverlay(scene, _backend);
     _backend.EndFrame();
+}
+
+void SceneRenderer::FitCameras(const Scene& scene) const {
+    const ScreenSize screen = _backend.GameAreaSize();
+    scene.ForEachComponent<Camera>([screen](Camera& camera) { camera.SetPixelSize(screen); });
 }
 
 void SceneRenderer::CollectCommands(const Scene& scene) {

@@ -3,6 +3,8 @@
 // clears (unless the camera says not to) and draws the enabled renderers on active objects whose
 // layer the camera sees, sorted by sorting layer, order in layer and creation order; then the
 // overlays. Without any camera the game area is cleared black and a warning is logged once.
+// Each camera it draws is first given the backend's game area as its screen (Camera::PixelSize), so
+// every camera's aspect and screen points follow the window.
 
 #include "engine/core/Scene.h"
 #include "engine/render/DrawCommand.h"
@@ -27,6 +29,9 @@ public:
     void RemoveOverlay(RenderOverlay& overlay);
 
     IRenderBackend& Backend() const { return _backend; }
+    // Gives every enabled camera of the scene the game area as its screen; for hosts that need the
+    // cameras right before the frame draws (input is mapped, and views fitted, before it does).
+    void FitCameras(const Scene& scene) const;
 
     // The sorted draw list of the last frame, before per-camera culling; for diagnostics and tests.
     const std::vector<DrawCommand>& LastDrawList() const { return _commands; }

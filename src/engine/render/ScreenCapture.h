@@ -12,7 +12,7 @@ class Image;
 
 class ScreenCapture {
 public:
-    // The game area (without the letterbox bars) at device resolution; logs why on failure.
+    // The game area (the whole window) at device resolution; logs why on failure.
     static std::optional<Image> Capture(IRenderBackend& backend);
     // Writes it as a PNG; logs why and returns false on failure.
     static bool CaptureToPng(IRenderBackend& backend, const std::filesystem::path& path);

@@ -1,6 +1,8 @@
 #pragma once
-// A size in whole pixels, and the game's design screen: every screen coordinate in the engine is a
-// pixel of this portrait design space (origin bottom-left, y up), whatever the window's real size.
+// A size in whole pixels, and the reference screen the game is authored for. Screen coordinates in
+// the engine are pixels of the real game area (the whole window's drawable, origin bottom-left, y up);
+// the reference only stands in where there is no window to ask (headless runs, a camera no renderer
+// has drawn yet).
 
 namespace engine {
 
@@ -10,7 +12,7 @@ struct ScreenSize {
     constexpr bool operator==(const ScreenSize&) const = default;
 };
 
-// The window shows this area letterboxed; cameras map their view onto it.
+// The portrait reference: what layouts are authored against and a camera's screen until it is told.
 inline constexpr ScreenSize kDesignScreenSize{1080, 1920};
 
 } // namespace engine

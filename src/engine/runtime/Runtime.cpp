@@ -101,6 +101,7 @@ Result<void> Runtime::Init() {
         const ScreenSize size = _window->Size();
         _translator = std::make_unique<SdlEventTranslator>(
             size.width, size.height, [this](Vec2 point) { return _window->WindowToScreenPoint(point); });
+        _announcedSize = _backend->GameAreaSize();
         Log::Info("Runtime", "{0}", _window->ContextDescription());
         WarnOfOffscreenFrameTimes();
     } else {
@@ -131,7 +132,13 @@ void Runtime::WarnOfOffscreenFrameTimes() const {
                             "measure on a display, or under Xvfb (xvfb-run)");
 }
 
-void Runtime::SampleInput(Scene&) {
+ScreenSize Runtime::GameAreaSize() const {
+    return _backend->GameAreaSize();
+}
+
+void Runtime::SampleInput(Scene& scene) {
+    // Cameras made since the last frame learn the screen before anything maps a point through them.
+    _renderer->FitCameras(scene);
     _input.BeginFrame();
 }
 
@@ -156,12 +163,9 @@ void Runtime::PumpEvents() {
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_RESIZED: {
-                _window->OnResized();
-                const ScreenSize size = _window->Size();
-                _translator->SetWindowSize(size.width, size.height);
+            case SDL_WINDOWEVENT_RESIZED:
+                WindowResized();
                 break;
-            }
             case SDL_WINDOWEVENT_FOCUS_LOST:
             case SDL_WINDOWEVENT_MINIMIZED:
                 SetInBackground(true);
@@ -182,6 +186,19 @@ void Runtime::PumpEvents() {
         }
         if (auto translated = _translator->Translate(event)) _input.Enqueue(*translated);
     }
+}
+
+void Runtime::WindowResized() {
+    _window->OnResized();
+    const ScreenSize size = _window->Size();
+    _translator->SetWindowSize(size.width, size.height);
+    const ScreenSize area = _backend->GameAreaSize();
+    // SDL reports one change twice (size changed, then resized), and a minimised window has no
+    // area to fit.
+    if (area.width <= 0 || area.height <= 0 || area == _announcedSize) return;
+    _announcedSize = area;
+    _renderer->FitCameras(*_scene);
+    OnResized.Raise(area);
 }
 
 void Runtime::SetInBackground(bool inBackground) {

@@ -25,6 +25,11 @@
 // - Quitting (closing the window, SIGINT, SIGTERM, RequestQuit) first sends OnApplicationPause(true)
 //   like going to the background, so the game saves (again, if frames ran in the background since
 //   the last pause), then raises OnQuit, then ends the loop.
+// - The game area is the whole window. Screen points (input positions, cameras' screen points) are
+//   its drawable pixels, origin bottom-left, y up. Every camera is given the game area's size at the
+//   start of each frame and before OnResized, so its aspect follows the window. When the window's
+//   size changes (to one that is not empty: a minimised window is skipped), OnResized is raised once
+//   with the new game area, during the event pump, before the frame's input and Update.
 // - Headless runs have no window and no sound and draw into the null backend; with a frame budget
 //   they run as fast as they can, each frame one target-frame-rate step of game time, so a run is
 //   exact and repeatable. A headless run that must take a screenshot draws offscreen with OpenGL.
@@ -107,6 +112,8 @@ public:
     IRenderBackend& Backend() { return *_backend; }
     IAudioBackend& Audio() { return *_audio; }
     SceneRenderer& Renderer() { return *_renderer; }
+    // The game area in pixels: the window's drawable (the reference screen when headless).
+    ScreenSize GameAreaSize() const;
     Window* GetWindow() { return _window.get(); }
     bool IsHeadless() const { return _options.headless; }
     // True when frames are drawn with OpenGL (a window, or a headless run that takes a screenshot).
@@ -132,6 +139,8 @@ public:
 
     // Raised once, after the last OnApplicationPause(true), before the loop returns.
     Event<> OnQuit;
+    // Raised when the game area takes a new size, with that size in pixels (see above).
+    Event<ScreenSize> OnResized;
 
 private:
     explicit Runtime(RuntimeOptions options);
@@ -141,6 +150,7 @@ private:
     void Render(Scene& scene) override;
 
     void PumpEvents();
+    void WindowResized();
     void ApplySettings();
     void WaitForNextFrame();
     void RecordFrameStart();
@@ -172,6 +182,7 @@ private:
     double _lastFrameStartSeconds = 0.0;
     double _lastFrameSeconds = 0.0;
     double _nextFrameSeconds = 0.0;
+    ScreenSize _announcedSize; // the game area OnResized last told of, or the first one
 };
 
 } // namespace engine

@@ -105,12 +105,10 @@ TEST(SdlEventTranslator, MouseAndFingersBecomePointerEventsInScreenSpace) {
 }
 
 TEST(SdlEventTranslator, TheHostMappingDecidesScreenPositions) {
-    // Letterboxed: design space 1080 x 1920 shown at half size with a 40-point bar on the left.
-    SdlEventTranslator translator(620, 960, [](Vec2 w) {
-        return Vec2{(w.x - 40.0f) * 2.0f, (960.0f - w.y) * 2.0f};
-    });
-    EXPECT_EQ(translator.Translate(MouseButton(SDL_MOUSEBUTTONDOWN, 40, 960))->position, (Vec2{0, 0}));
-    EXPECT_EQ(translator.Translate(Finger(SDL_FINGERDOWN, 1.0f, 0.0f))->position, (Vec2{1160, 1920}));
+    // Hi-DPI: two drawable pixels a window unit, origin at the bottom-left.
+    SdlEventTranslator translator(620, 960, [](Vec2 w) { return Vec2{w.x * 2.0f, (960.0f - w.y) * 2.0f}; });
+    EXPECT_EQ(translator.Translate(MouseButton(SDL_MOUSEBUTTONDOWN, 40, 960))->position, (Vec2{80, 0}));
+    EXPECT_EQ(translator.Translate(Finger(SDL_FINGERDOWN, 1.0f, 0.0f))->position, (Vec2{1240, 1920}));
 }
 
 TEST(SdlEventTranslator, FollowsWindowSizeChanges) {

@@ -49,6 +49,28 @@ TEST_F(CameraTest, ScreenCornersMapToTheEdgesOfTheOrthographicView) {
     EXPECT_FLOAT_EQ(camera.Aspect(), 1080.0f / 1920.0f);
 }
 
+TEST_F(CameraTest, TheScreenItIsGivenSetsItsAspectAndItsScreenPoints) {
+    // A landscape window: the view keeps its height and widens, and screen points are its pixels.
+    Camera& camera = MakeCamera("camera", {0, 0, -10});
+    camera.SetOrthographicSize(5);
+    camera.SetPixelSize({1920, 1080});
+    EXPECT_FLOAT_EQ(camera.Aspect(), 1920.0f / 1080.0f);
+    const float halfWidth = 5.0f * 1920.0f / 1080.0f;
+    ExpectNear(camera.ScreenToWorldPoint({0, 0, 10}), {-halfWidth, -5, 0});
+    ExpectNear(camera.ScreenToWorldPoint({1920, 1080, 10}), {halfWidth, 5, 0});
+    ExpectNear(camera.WorldToScreenPoint({0, 0, 0}), {960, 540, 10}, 1e-2f);
+
+    // A minimised window has no shape: the last one stays, rather than an aspect of 0 or infinity.
+    for (const engine::ScreenSize empty :
+         {engine::ScreenSize{0, 0}, engine::ScreenSize{0, 1080}, engine::ScreenSize{1920, 0}}) {
+        camera.SetPixelSize(empty);
+        EXPECT_EQ(camera.PixelSize(), (engine::ScreenSize{1920, 1080}));
+    }
+    // An aspect that was set wins over the screen's.
+    camera.SetAspect(2.0f);
+    EXPECT_FLOAT_EQ(camera.Aspect(), 2.0f);
+}
+
 TEST_F(CameraTest, ViewportAndScreenConversionsRoundTripForATurnedCamera) {
     Camera& camera = MakeCamera("camera", {3, -4, -10});
     camera.SetOrthographicSize(7.5f);

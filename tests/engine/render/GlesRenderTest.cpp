@@ -12,6 +12,7 @@
 #include "engine/render/Texture2D.h"
 
 #include <GLES3/gl3.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -501,29 +502,26 @@ TEST_F(GlesRenderTest, TheFrameHasColourAndAlphaButNoDepthOrStencil) {
     }
 }
 
-TEST_F(GlesRenderTest, LetterboxBarsAreBlackAndTheGameAreaIsCentred) {
-    struct Case {
-        engine::ScreenSize window;
-        engine::PixelRect area;
-    };
-    // Wider than the design shape: bars left and right; taller: bars top and bottom.
-    for (const Case& c : {Case{{480, 480}, {105, 0, 270, 480}}, Case{{270, 600}, {0, 60, 270, 480}}}) {
-        SCOPED_TRACE(testing::Message() << c.window.width << "x" << c.window.height);
-        window->SetSize(c.window);
-        ASSERT_EQ(window->DrawableSize(), c.window);
-        EXPECT_EQ(window->Viewport(), c.area);
+TEST_F(GlesRenderTest, TheGameAreaIsTheWholeWindowWhateverItsShapeWithNoBars) {
+    // Wider and taller than the reference shape: the camera's view takes the window's shape, so the
+    // background reaches every edge and the centre stays the centre. (The offscreen driver keeps the
+    // surface it was made with, so the shapes stay inside the test window's first size.)
+    for (const engine::ScreenSize size :
+         {engine::ScreenSize{270, 270}, engine::ScreenSize{200, 480}, engine::ScreenSize{270, 120}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        window->SetSize(size);
+        ASSERT_EQ(window->DrawableSize(), size);
+        EXPECT_EQ(window->Viewport(), (engine::PixelRect{0, 0, size.width, size.height}));
+        AddSquare("centre", {1, 0, 0, 1}, {540, 960}, 100);
         const engine::Image image = Frame();
-        EXPECT_EQ(image.Width(), c.area.width);
-        EXPECT_EQ(image.Height(), c.area.height);
-        EXPECT_TRUE(ColorNear(PixelAt(image, {540, 960}), kBackground));
-
-        std::vector<Color32> whole(static_cast<std::size_t>(c.window.width * c.window.height));
-        glReadPixels(0, 0, c.window.width, c.window.height, GL_RGBA, GL_UNSIGNED_BYTE, whole.data());
-        EXPECT_TRUE(ColorNear(whole.front(), {0, 0, 0, 255})); // bottom-left corner is in a bar
-        EXPECT_TRUE(ColorNear(whole.back(), {0, 0, 0, 255}));  // so is the top-right one
-        const auto centre =
-            static_cast<std::size_t>((c.window.height / 2) * c.window.width + c.window.width / 2);
-        EXPECT_TRUE(ColorNear(whole[centre], kBackground));
+        ASSERT_EQ(image.Width(), size.width);
+        ASSERT_EQ(image.Height(), size.height);
+        EXPECT_FLOAT_EQ(camera->Aspect(), static_cast<float>(size.width) / static_cast<float>(size.height));
+        EXPECT_TRUE(ColorNear(image.GetPixel(size.width / 2, size.height / 2), kRed));
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{size.width - 1, 0},
+                                   std::pair{0, size.height - 1}, std::pair{size.width - 1, size.height - 1}})
+            EXPECT_TRUE(ColorNear(image.GetPixel(x, y), kBackground)) << "corner " << x << "," << y;
+        ResetScene();
     }
 }
 

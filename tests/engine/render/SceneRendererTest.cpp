@@ -197,6 +197,26 @@ TEST_F(SceneRendererTest, WithoutCameraClearsBlackAndWarnsOnce) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "No camera renders the scene"));
 }
 
+TEST_F(SceneRendererTest, EveryCameraTakesTheGameAreaAsItsScreen) {
+    engine::NullRenderBackend landscape({1600, 900});
+    engine::SceneRenderer renderer{landscape};
+    scene.SetFrameHooks(&renderer);
+    auto& second = scene.CreateGameObject("second camera").AddComponent<engine::Camera>();
+    auto& unseen = scene.CreateGameObject("camera not drawn yet").AddComponent<engine::Camera>();
+    unseen.SetEnabled(false);
+    EXPECT_EQ(camera->PixelSize(), engine::kDesignScreenSize); // until a renderer says otherwise
+    scene.Step(0.016f);
+    for (const engine::Camera* drawn : {camera, &second}) {
+        EXPECT_EQ(drawn->PixelSize(), (engine::ScreenSize{1600, 900}));
+        EXPECT_FLOAT_EQ(drawn->Aspect(), 1600.0f / 900.0f);
+    }
+    // A host that maps input before the frame draws fits every camera at once.
+    unseen.SetEnabled(true);
+    renderer.FitCameras(scene);
+    EXPECT_EQ(unseen.PixelSize(), (engine::ScreenSize{1600, 900}));
+    scene.SetFrameHooks(&sceneRenderer);
+}
+
 TEST_F(SceneRendererTest, MeshRenderersJoinTheSameOrder) {
     auto mesh = std::make_shared<engine::Mesh>("m");
     mesh->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/render/Camera.h"
 #include "engine/render/gles/Window.h"
 #include "engine/render/null/NullRenderBackend.h"
 
@@ -99,6 +100,38 @@ TEST_F(RuntimeTest, WindowedRuntimeDrawsWithOpenGl) {
     EXPECT_EQ(dynamic_cast<NullRenderBackend*>(&runtime->Backend()), nullptr);
     EXPECT_EQ(runtime->Run(), 0);
     EXPECT_EQ(runtime->FramesRun(), 2);
+}
+
+// The game area is the whole window: a new size reaches the cameras and OnResized once (SDL tells of
+// one change twice), before the frame's Update, and a tap maps to the window's pixels.
+TEST_F(RuntimeTest, AResizeReachesTheCamerasAndOnResizedOnceBeforeTheFrame) {
+    RuntimeOptions options;
+    options.frames = 1;
+    options.windowSize = ScreenSize{270, 480};
+    options.assetsDirectory = DECANT_SOURCE_DIR "/assets";
+    auto created = Runtime::Create(options);
+    ASSERT_TRUE(created.Ok()) << created.Error().message;
+    const auto runtime = std::move(created).Value();
+    EXPECT_EQ(runtime->GameAreaSize(), (ScreenSize{270, 480}));
+
+    std::vector<std::string> events;
+    auto& cameraObject = runtime->GetScene().CreateGameObject("Camera");
+    auto& camera = cameraObject.AddComponent<Camera>();
+    cameraObject.AddComponent<Recorder>(&events);
+    runtime->OnResized.Subscribe([&](ScreenSize size) {
+        events.push_back("resized " + std::to_string(size.width) + "x" + std::to_string(size.height));
+        // The cameras know the new screen before anyone fits a view to it.
+        EXPECT_EQ(camera.PixelSize(), size);
+    });
+    runtime->GetWindow()->SetSize({480, 270});
+    EXPECT_EQ(runtime->Run(), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"resized 480x270", "update", "pause"}));
+    EXPECT_EQ(runtime->GameAreaSize(), (ScreenSize{480, 270}));
+    EXPECT_FLOAT_EQ(camera.Aspect(), 480.0f / 270.0f);
+    // A window point maps to the drawable pixel under it, y up: the top-right corner is the last.
+    const Vec2 corner = runtime->GetWindow()->WindowToScreenPoint({480, 0});
+    EXPECT_FLOAT_EQ(corner.x, 480.0f);
+    EXPECT_FLOAT_EQ(corner.y, 270.0f);
 }
 
 // The loop paces itself between frames only: a budget of N frames waits N - 1 times, and a headless

@@ -65,24 +65,6 @@ const Texture2D* TextureOf(const PropertyValue* value) {
     return nullptr;
 }
 
-// Fills the drawable outside the game area black, each bar on its own, so the game area is not
-// filled twice.
-void ClearBars(ScreenSize drawable, const PixelRect& area) {
-    const int right = area.x + area.width;
-    const int top = area.y + area.height;
-    const std::array<PixelRect, 4> bars{{{0, 0, area.x, drawable.height},
-                                         {right, 0, drawable.width - right, drawable.height},
-                                         {area.x, 0, area.width, area.y},
-                                         {area.x, top, area.width, drawable.height - top}}};
-    glEnable(GL_SCISSOR_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    for (const PixelRect& bar : bars) {
-        if (bar.width <= 0 || bar.height <= 0) continue;
-        glScissor(bar.x, bar.y, bar.width, bar.height);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-}
-
 // A sprite's corners in normalised device coordinates, in order around it; all at the origin when
 // one falls outside the depth range or behind the eye, so that the quad covers nothing.
 std::array<Vec2, 4> ClipQuad(const Sprite& sprite, const Mat4& modelViewProjection) {
@@ -163,13 +145,12 @@ void GlesRenderBackend::BeginFrame() {
     _device->DeleteReleased();
     _stats = {};
     _blend = -1;
-    const ScreenSize drawable = _window.DrawableSize();
+    // The game area is the whole window, so there is nothing outside it to fill.
     const PixelRect area = _window.Viewport();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    ClearBars(drawable, area);
     glViewport(area.x, area.y, area.width, area.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(area.x, area.y, area.width, area.height);

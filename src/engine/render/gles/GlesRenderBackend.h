@@ -3,9 +3,10 @@
 // texture, blend mode and property values go out as one draw call, quads and sprite polygons alike;
 // meshes draw one call each.
 //
-// Each pixel is filled once a frame where it can be: BeginFrame clears only the letterbox bars, and
-// a clear of the game area waits for the first draw after it. A later clear replaces it, and an
-// opaque sprite that covers every pixel of the game area drops it, since it would overwrite it all.
+// The game area is the whole window: every drawable pixel, whatever the window's shape. Each pixel
+// is filled once a frame where it can be: a clear of the game area waits for the first draw after
+// it. A later clear replaces it, and an opaque sprite that covers every pixel of the game area
+// drops it, since it would overwrite it all.
 // Colours are straight alpha: the Alpha blend mode composites src * a + dst * (1 - a), and the
 // frame's alpha channel accumulates coverage, so read-back pixels are straight alpha too.
 //

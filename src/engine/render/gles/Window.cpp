@@ -115,7 +115,7 @@ Result<std::unique_ptr<Window>> Window::Create(const WindowSettings& settings) {
         return Error{std::move(reason)};
     }
 
-    std::unique_ptr<Window> result(new Window(window, context, settings.designSize));
+    std::unique_ptr<Window> result(new Window(window, context));
     result->_contextDescription = std::string(GlString(GL_VERSION)) + " (" + GlString(GL_RENDERER) +
                                   ", video driver " + driverName + ")";
     result->SetVSync(settings.vsync);
@@ -123,8 +123,7 @@ Result<std::unique_ptr<Window>> Window::Create(const WindowSettings& settings) {
     return result;
 }
 
-Window::Window(SDL_Window* window, void* context, ScreenSize designSize)
-    : _window(window), _context(context), _letterbox(designSize) {
+Window::Window(SDL_Window* window, void* context) : _window(window), _context(context) {
 }
 
 Window::~Window() {
@@ -140,7 +139,7 @@ void Window::OnResized() {
     int drawableWidth = 0;
     int drawableHeight = 0;
     SDL_GL_GetDrawableSize(_window, &drawableWidth, &drawableHeight);
-    _letterbox.Update({width, height}, {drawableWidth, drawableHeight});
+    _mapping.Update({width, height}, {drawableWidth, drawableHeight});
 }
 
 void Window::SetSize(ScreenSize size) {

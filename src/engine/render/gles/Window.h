@@ -1,8 +1,8 @@
 #pragma once
 // The game's SDL2 window with an OpenGL ES 3.0 context (8-bit RGBA, no depth or stencil buffer),
-// resizable and hi-DPI aware. The design screen is letterboxed into the drawable area; screen points
-// (design pixels, origin bottom-left) convert to and from window points (as SDL mouse events give
-// them).
+// resizable and hi-DPI aware. The game area is the whole drawable area, whatever the window's shape;
+// screen points (drawable pixels, origin bottom-left) convert to and from window points (as SDL mouse
+// events give them).
 //
 // The window never reads SDL events: the host owns the event loop and calls OnResized() when SDL
 // reports SDL_WINDOWEVENT_SIZE_CHANGED (or any other time it wants the sizes re-read). Create it and
@@ -10,7 +10,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Result.h"
-#include "engine/render/Letterbox.h"
+#include "engine/render/ScreenMapping.h"
 #include "engine/render/ScreenSize.h"
 
 #include <cstdint>
@@ -33,7 +33,6 @@ struct WindowSettings {
     bool vsync = true;
     // Hidden windows still render (tests, benchmarks, capture tools).
     bool hidden = false;
-    ScreenSize designSize = kDesignScreenSize;
 };
 
 class Window {
@@ -45,18 +44,18 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Re-reads the window and drawable sizes and refits the letterbox.
+    // Re-reads the window and drawable sizes.
     void OnResized();
     // Asks SDL for a new size (window units), then refits.
     void SetSize(ScreenSize size);
-    ScreenSize Size() const { return _letterbox.WindowSize(); }
-    ScreenSize DrawableSize() const { return _letterbox.DrawableSize(); }
+    ScreenSize Size() const { return _mapping.WindowSize(); }
+    ScreenSize DrawableSize() const { return _mapping.DrawableSize(); }
 
-    const Letterbox& GetLetterbox() const { return _letterbox; }
-    // The game area in drawable pixels, bottom-left origin.
-    PixelRect Viewport() const { return _letterbox.Viewport(); }
-    Vec2 WindowToScreenPoint(Vec2 window) const { return _letterbox.WindowToScreenPoint(window); }
-    Vec2 ScreenToWindowPoint(Vec2 screen) const { return _letterbox.ScreenToWindowPoint(screen); }
+    const ScreenMapping& Mapping() const { return _mapping; }
+    // The game area: the whole drawable, bottom-left origin; empty while the window has no size.
+    PixelRect Viewport() const { return _mapping.Viewport(); }
+    Vec2 WindowToScreenPoint(Vec2 window) const { return _mapping.WindowToScreenPoint(window); }
+    Vec2 ScreenToWindowPoint(Vec2 screen) const { return _mapping.ScreenToWindowPoint(screen); }
 
     // False (with a warning) when the driver refuses; the setting is then unknown.
     bool SetVSync(bool enabled);
@@ -74,11 +73,11 @@ public:
     const std::string& ContextDescription() const { return _contextDescription; }
 
 private:
-    Window(SDL_Window* window, void* context, ScreenSize designSize);
+    Window(SDL_Window* window, void* context);
 
     SDL_Window* _window;
     void* _context; // SDL_GLContext
-    Letterbox _letterbox;
+    ScreenMapping _mapping;
     std::string _contextDescription;
     bool _vsync = false;
 };
