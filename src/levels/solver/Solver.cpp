@@ -90,44 +90,49 @@ SearchMemory& ThreadMemory() {
 // The share of states from which no solved state can be reached, walking the edges backwards from
 // every solved state. edges[offsets[i] .. offsets[i + 1]) are the successors of state i.
 double DeadEndShare(const std::vector<Origin>& origins, SearchMemory& memory) {
-    const std::vector<std::uint32_t>& offsets = memory.offsets;
-    const std::vector<std::uint32_t>& edges = memory.edges;
     const std::size_t count = origins.size();
+    // Raw pointers into buffers sized up front: the walk's byte stores may alias anything, and
+    // through the vectors each would make the compiler read their pointers again.
+    const std::uint32_t* edges = memory.edges.data();
+    const std::uint32_t* offsets = memory.offsets.data();
+    const std::size_t expanded = memory.offsets.size() - 1;
     // Counted, summed to where each state's predecessors end, then filled from there down, which
     // leaves reverseOffsets[i] where they start.
-    std::vector<std::uint32_t>& reverseOffsets = memory.reverseOffsets;
-    reverseOffsets.assign(count + 1, 0);
-    for (const std::uint32_t to : edges)
-        ++reverseOffsets[to];
+    memory.reverseOffsets.assign(count + 1, 0);
+    std::uint32_t* reverseOffsets = memory.reverseOffsets.data();
+    for (std::size_t e = 0; e < memory.edges.size(); ++e)
+        ++reverseOffsets[edges[e]];
     for (std::size_t i = 0; i < count; ++i)
         reverseOffsets[i + 1] += reverseOffsets[i];
-    std::vector<std::uint32_t>& reverse = memory.reverse;
-    reverse.resize(edges.size());
-    for (std::size_t from = 0; from + 1 < offsets.size(); ++from) {
+    memory.reverse.resize(memory.edges.size());
+    std::uint32_t* reverse = memory.reverse.data();
+    for (std::size_t from = 0; from < expanded; ++from) {
         for (std::uint32_t e = offsets[from]; e < offsets[from + 1]; ++e)
             reverse[--reverseOffsets[edges[e]]] = static_cast<std::uint32_t>(from);
     }
-    std::vector<std::uint8_t>& alive = memory.alive;
-    alive.assign(count, 0);
-    std::vector<std::uint32_t>& queue = memory.queue;
-    queue.clear();
+    memory.alive.assign(count, 0);
+    std::uint8_t* alive = memory.alive.data();
+    // Each state enters the queue once at most.
+    memory.queue.resize(count);
+    std::uint32_t* queue = memory.queue.data();
+    std::size_t queued = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (origins[i].solved) {
             alive[i] = 1;
-            queue.push_back(static_cast<std::uint32_t>(i));
+            queue[queued++] = static_cast<std::uint32_t>(i);
         }
     }
-    for (std::size_t head = 0; head < queue.size(); ++head) {
+    for (std::size_t head = 0; head < queued; ++head) {
         const std::uint32_t state = queue[head];
         for (std::uint32_t e = reverseOffsets[state]; e < reverseOffsets[state + 1]; ++e) {
             const std::uint32_t before = reverse[e];
             if (!alive[before]) {
                 alive[before] = 1;
-                queue.push_back(before);
+                queue[queued++] = before;
             }
         }
     }
-    return static_cast<double>(count - queue.size()) / static_cast<double>(count);
+    return static_cast<double>(count - queued) / static_cast<double>(count);
 }
 
 // memcpy, for sizes that may be 0 with no buffer behind them (a board of no bottles).
