@@ -76,6 +76,8 @@ engine::Result<CommandLineOptions> CommandLine::Parse(const std::vector<std::str
             flagged = flag(options.autoplay);
         } else if (arg == "--stats") {
             flagged = flag(options.stats);
+        } else if (arg == "--log") {
+            flagged = flag(options.log);
         } else if (arg == "--window") {
             auto value = takeValue("a size, WIDTHxHEIGHT");
             if (!value) return value.Error();
@@ -165,8 +167,10 @@ std::string CommandLine::Usage(std::string_view program) {
         "                       0 runs unpaced, each frame starting as soon as the last one ends\n"
         "      --stats          at exit, print the median and 95th-percentile frame time, one line\n"
         "                       each (a frame time: the wall time between two frame starts, in ms)\n"
+        "      --log            write the log to the terminal for this run; without it only a debug\n"
+        "                       build logs, or a release build where logging was unlocked\n"
         "\n"
-        "--window and --frame-rate win over the game's own settings for the whole run.\n"
+        "--window, --frame-rate and --log win over the game's own settings for the whole run.\n"
         "\n"
         "Exit status: 0 on success, 1 when the game could not start, 2 for a bad command line.\n",
         program, kMaxWindowSide, engine::Runtime::kMaxFrameRate);

@@ -27,6 +27,7 @@ struct CommandLineOptions {
     std::optional<engine::ScreenSize> window; // window units, both sides from 1 to kMaxWindowSide
     std::optional<int> frameRate;             // 0: unpaced, vertical sync off
     bool stats = false;                       // print the frame times at exit
+    bool log = false;                         // write the log this run, whatever the settings say
 };
 
 class CommandLine {

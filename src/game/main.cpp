@@ -15,6 +15,7 @@
 #include "game/Game.h"
 #include "game/GameData.h"
 #include "game/GameServices.h"
+#include "game/LogSwitch.h"
 
 #include <cstdio>
 #include <memory>
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "decant: cannot use the data folder %s\n", app.DataFolder().Path().c_str());
         return 1;
     }
+    // A player's release run is quiet unless logging was unlocked; --log wins over every setting.
+    decant::LogSwitch::Read(app, options.log).Apply();
     ApplyStartupSettings(app);
     // Linked shaders are kept in the data folder too, so a later start skips the compiler.
     app.SetShaderProgramFolder(app.DataFolder().Path() / "programs");

@@ -59,6 +59,7 @@ TEST(CommandLine, RefusesBadArgumentsWithAMessage) {
         {{"--frame-rate", "60.5"}, "not \"60.5\""},
         {{"--frame-rate="}, "not \"\""},
         {{"--stats=yes"}, "--stats takes no value"},
+        {{"--log=1"}, "--log takes no value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -101,11 +102,17 @@ TEST(CommandLine, AcceptsTheMeasuringOptions) {
     }
 }
 
+TEST(CommandLine, LogIsAFlagOffUnlessGiven) {
+    EXPECT_FALSE(ParseArgs({})->log);
+    EXPECT_TRUE(ParseArgs({"--log"})->log);
+    EXPECT_TRUE(ParseArgs({"--headless", "--log", "--frames", "2"})->log);
+}
+
 TEST(CommandLine, UsageListsEveryOption) {
     const std::string usage = CommandLine::Usage("decant");
     for (const char* option :
          {"--help", "--version", "--data-dir", "--assets", "--headless", "--frames", "--screenshot", "--seed",
-          "--level", "--autoplay", "--window", "--frame-rate", "--stats"}) {
+          "--level", "--autoplay", "--window", "--frame-rate", "--stats", "--log"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

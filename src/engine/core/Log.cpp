@@ -22,6 +22,7 @@ LogState& State() {
 }
 
 std::atomic<bool> gEnabled{true};
+std::atomic<bool> gHeldOn{false};
 
 } // namespace
 
@@ -41,10 +42,16 @@ LogContext::LogContext(const Object* object) : _tag(object ? object->Name() : st
 }
 
 bool Log::Enabled() {
-    return gEnabled.load(std::memory_order_relaxed);
+    return gHeldOn.load(std::memory_order_relaxed) || gEnabled.load(std::memory_order_relaxed);
 }
 void Log::SetEnabled(bool enabled) {
     gEnabled.store(enabled, std::memory_order_relaxed);
+}
+bool Log::Switch() {
+    return gEnabled.load(std::memory_order_relaxed);
+}
+void Log::SetHeldOn(bool held) {
+    gHeldOn.store(held, std::memory_order_relaxed);
 }
 
 void Log::Write(LogLevel level, const LogContext& context, std::string message) {
@@ -84,7 +91,7 @@ void StderrLogSink::Write(const LogLine& line) {
     }
 }
 
-CapturingLogSink::CapturingLogSink() : _wasEnabled(Log::Enabled()) {
+CapturingLogSink::CapturingLogSink() : _wasEnabled(Log::Switch()) {
     Log::SetEnabled(true);
     Log::AddSink(this);
 }

@@ -64,8 +64,14 @@ public:
     // For texts that are only known at run time (authored formats); never throws on a bad format.
     static void Write(LogLevel level, const LogContext& context, std::string message);
 
+    // Whether lines are written: the switch, or the hold when it is on.
     static bool Enabled();
     static void SetEnabled(bool enabled);
+    // The switch alone, as SetEnabled left it.
+    static bool Switch();
+    // Holds logging on whatever SetEnabled says (a command line that asks for the log for one run
+    // wins over every setting the game makes); false lets the switch decide again.
+    static void SetHeldOn(bool held);
 
     // The stderr sink is installed at start; tests add a capturing sink.
     static void AddSink(ILogSink* sink);

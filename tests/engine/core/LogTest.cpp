@@ -54,6 +54,23 @@ TEST(Log, NothingIsWrittenWhileTheSwitchIsOff) {
     EXPECT_EQ(sink.Messages(), (std::vector<std::string>{"back"}));
 }
 
+TEST(Log, AHoldKeepsLoggingOnWhateverTheSwitchSaysUntilReleased) {
+    engine::Log::SetEnabled(false);
+    engine::Log::SetHeldOn(true);
+    {
+        engine::CapturingLogSink sink;
+        engine::Log::SetEnabled(false); // a start-up setting that turns it off
+        engine::Log::Info("A", "held");
+        EXPECT_EQ(sink.Messages(), (std::vector<std::string>{"held"}));
+        EXPECT_FALSE(engine::Log::Switch());
+    }
+    // The sink gives back the switch as it found it, not the hold.
+    engine::Log::SetHeldOn(false);
+    EXPECT_FALSE(engine::Log::Enabled());
+    engine::Log::SetEnabled(true);
+    EXPECT_TRUE(engine::Log::Enabled());
+}
+
 TEST(Log, CapturingSinkRestoresTheSwitchAndStopsCapturingWhenGone) {
     engine::Log::SetEnabled(false);
     {
