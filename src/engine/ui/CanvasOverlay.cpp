@@ -74,26 +74,79 @@ void CanvasOverlay::Rebuild(const Canvas& canvas, CanvasMeshes& meshes) {
                        graphic->EffectiveColor());
         graphic->PopulateMesh(_builder);
     }
-    const std::span<const UiBatch> batches = _builder.Batches();
+    OrderRuns(_builder.Batches());
     meshes.used = 0;
-    for (const UiBatch& batch : batches) {
-        if (batch.indices.empty()) continue;
+    const std::span<const UiBatch> runs = _builder.Batches();
+    std::size_t next = 0;
+    while (next < _order.size()) {
+        // Runs next to each other in the new order with the same texture and material are one draw.
+        const UiBatch& first = runs[_order[next]];
         if (meshes.used == meshes.batches.size()) {
             auto mesh = std::make_shared<Mesh>("Canvas");
             mesh->MarkDynamic();
             meshes.batches.push_back({std::move(mesh)});
         }
         Batch& out = meshes.batches[meshes.used++];
-        out.texture = batch.texture;
-        out.material = batch.material;
-        // Copies keep the builder's memory for the next rebuild and the mesh's for the backend.
-        out.mesh->MutableVertices().assign(batch.positions.begin(), batch.positions.end());
-        out.mesh->MutableUVs().assign(batch.uvs.begin(), batch.uvs.end());
-        out.mesh->MutableColors().assign(batch.colors.begin(), batch.colors.end());
-        out.mesh->MutableTriangles().assign(batch.indices.begin(), batch.indices.end());
+        out.texture = first.texture;
+        out.material = first.material;
+        std::vector<Vec3>& positions = out.mesh->MutableVertices();
+        std::vector<Vec2>& uvs = out.mesh->MutableUVs();
+        std::vector<Color>& colors = out.mesh->MutableColors();
+        std::vector<std::uint32_t>& indices = out.mesh->MutableTriangles();
+        positions.clear();
+        uvs.clear();
+        colors.clear();
+        indices.clear();
+        for (; next < _order.size(); ++next) {
+            const UiBatch& run = runs[_order[next]];
+            if (run.texture != first.texture || run.material != first.material) break;
+            const auto base = static_cast<std::uint32_t>(positions.size());
+            positions.insert(positions.end(), run.positions.begin(), run.positions.end());
+            uvs.insert(uvs.end(), run.uvs.begin(), run.uvs.end());
+            colors.insert(colors.end(), run.colors.begin(), run.colors.end());
+            for (const std::uint32_t index : run.indices)
+                indices.push_back(base + index);
+        }
         out.mesh->RecalculateBounds();
         out.mesh->MarkChanged();
     }
+}
+
+void CanvasOverlay::OrderRuns(std::span<const UiBatch> runs) {
+    // A run may move past others it does not overlap, so that runs of one texture come together; one
+    // that overlaps an earlier run of another texture must stay above it. Its depth is the number of
+    // such changes below it, and runs are drawn by depth, then by texture, in hierarchy order among
+    // equals: runs of two textures at one depth never overlap, so their order does not show.
+    _runs.clear();
+    std::vector<std::pair<const void*, const void*>> keys;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const UiBatch& run = runs[i];
+        if (run.indices.empty()) continue;
+        RunPlace place;
+        place.index = i;
+        const std::pair<const void*, const void*> key{run.texture, run.material};
+        const auto found = std::find(keys.begin(), keys.end(), key);
+        place.key = static_cast<int>(found - keys.begin());
+        if (found == keys.end()) keys.push_back(key);
+        place.min = place.max = {run.positions.front().x, run.positions.front().y};
+        for (const Vec3& p : run.positions) {
+            place.min = {std::min(place.min.x, p.x), std::min(place.min.y, p.y)};
+            place.max = {std::max(place.max.x, p.x), std::max(place.max.y, p.y)};
+        }
+        for (const RunPlace& below : _runs) {
+            const bool overlaps = place.min.x < below.max.x && below.min.x < place.max.x &&
+                                  place.min.y < below.max.y && below.min.y < place.max.y;
+            if (overlaps) place.depth = std::max(place.depth, below.depth + (below.key == place.key ? 0 : 1));
+        }
+        _runs.push_back(place);
+    }
+    std::stable_sort(_runs.begin(), _runs.end(), [](const RunPlace& a, const RunPlace& b) {
+        if (a.depth != b.depth) return a.depth < b.depth;
+        return a.key < b.key;
+    });
+    _order.clear();
+    for (const RunPlace& place : _runs)
+        _order.push_back(place.index);
 }
 
 void CanvasOverlay::Draw(const Canvas& canvas, const CanvasMeshes& meshes, IRenderBackend& backend) {

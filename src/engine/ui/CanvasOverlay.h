@@ -4,10 +4,12 @@
 //
 // Rules callers rely on:
 // - Each frame every canvas is given the backend's game area as its screen size, lays out what
-//   changed, and is drawn as a few meshes: consecutive graphics with the same texture and material
-//   make one batch, one draw call. The vertices are rebuilt only when something under the canvas
-//   changed (see Graphic.h) or the canvas's scale did (a text rasterises its glyphs at the pixel size
-//   it is shown at); otherwise last frame's meshes are drawn again.
+//   changed, and is drawn as a few meshes: graphics with the same texture and material make one batch,
+//   one draw call, when nothing of another texture lies between them on screen (a graphic moves past
+//   those it does not overlap; one that overlaps an earlier one of another texture stays above it). The
+//   vertices are rebuilt only when something under the canvas changed (see Graphic.h) or the canvas's scale
+//   did (a text rasterises its glyphs at the pixel size it is shown at); otherwise last frame's meshes are
+//   drawn again.
 // - Made with a SceneRenderer, it registers itself there and leaves it when destroyed.
 
 #include "engine/core/Math.h"
@@ -18,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -71,6 +74,8 @@ private:
 
     void TakeStates(const Canvas& canvas);
     void Rebuild(const Canvas& canvas, CanvasMeshes& meshes);
+    // Fills _order with the runs to draw, in drawing order.
+    void OrderRuns(std::span<const UiBatch> runs);
     void Draw(const Canvas& canvas, const CanvasMeshes& meshes, IRenderBackend& backend);
 
     SceneRenderer* _renderer = nullptr;
@@ -78,6 +83,16 @@ private:
     UiMeshBuilder _builder;
     std::vector<GraphicState> _scratch;
     std::vector<DrawCommand> _commands;
+    // Where each run sits while the runs are ordered.
+    struct RunPlace {
+        std::size_t index = 0; // in the builder's runs
+        int key = 0;           // its texture and material, numbered in order of first use
+        int depth = 0;
+        Vec2 min;
+        Vec2 max;
+    };
+    std::vector<RunPlace> _runs;
+    std::vector<std::size_t> _order;
     std::int64_t _rebuilds = 0;
     std::uint64_t _frame = 0;
 };

@@ -15,25 +15,21 @@ void UiMeshBuilder::Begin(const Mat4& localToCanvas, const Texture2D* texture, c
     _tint = tint;
     _texture = texture;
     _material = material;
-    // The batch is chosen on the first vertex: a graphic that adds nothing breaks no run.
+    // The run is made on the first vertex: a graphic that adds nothing makes none.
     _pendingBatchCheck = true;
 }
 
 UiBatch& UiMeshBuilder::Current() {
     if (_pendingBatchCheck) {
         _pendingBatchCheck = false;
-        const bool continues =
-            _used > 0 && _batches[_used - 1].texture == _texture && _batches[_used - 1].material == _material;
-        if (!continues) {
-            if (_used == _batches.size()) _batches.emplace_back();
-            UiBatch& batch = _batches[_used++];
-            batch.texture = _texture;
-            batch.material = _material;
-            batch.positions.clear();
-            batch.uvs.clear();
-            batch.colors.clear();
-            batch.indices.clear();
-        }
+        if (_used == _batches.size()) _batches.emplace_back();
+        UiBatch& batch = _batches[_used++];
+        batch.texture = _texture;
+        batch.material = _material;
+        batch.positions.clear();
+        batch.uvs.clear();
+        batch.colors.clear();
+        batch.indices.clear();
     }
     return _batches[_used - 1];
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Collects the vertices of a canvas's graphics while it rebuilds them: each graphic adds triangles in
 // its own rectangle's space (canvas units, pivot at the origin) and the builder places them in canvas
-// space through the graphic's matrix. Consecutive graphics with the same texture and material share
-// one batch, which becomes one mesh and one draw.
+// space through the graphic's matrix. Every Begin that is followed by vertices makes a run of its own,
+// with its texture and material; the canvas overlay then merges runs into batches, one mesh and one
+// draw each.
 
 #include "engine/core/Math.h"
 
@@ -22,7 +23,7 @@ struct UiVertex {
     Color color;
 };
 
-// One run of graphics drawn together.
+// The triangles of one Begin: a graphic's, or a part of one that draws with another texture.
 struct UiBatch {
     const Texture2D* texture = nullptr;
     const Material* material = nullptr;
@@ -34,8 +35,7 @@ struct UiBatch {
 
 class UiMeshBuilder {
 public:
-    // Starts the next graphic: later vertices go through localToCanvas and are tinted by `tint`; a
-    // texture or material other than the current batch's starts a new batch.
+    // Starts the next run: later vertices go through localToCanvas and are tinted by `tint`.
     void Begin(const Mat4& localToCanvas, const Texture2D* texture, const Material* material, Color tint);
 
     // Counter-clockwise from the bottom-left.
@@ -49,7 +49,7 @@ public:
 
     // Forgets the batches, keeping their memory for the next rebuild.
     void Clear();
-    // The batches made since the last Clear, in drawing order.
+    // The runs made since the last Clear, in drawing order.
     std::span<const UiBatch> Batches() const;
 
 private:

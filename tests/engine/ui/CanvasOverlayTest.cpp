@@ -8,8 +8,10 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiMeshBuilder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -60,23 +62,88 @@ TEST_F(CanvasOverlayTest, ImagesSharingASpriteDrawInOneCall) {
     EXPECT_EQ(draws[0].mesh->Vertices().size(), 240u);
     EXPECT_EQ(draws[0].mesh->Triangles().size(), 360u);
 
-    // Another picture in the middle of the run splits it in three; plain rectangles batch together.
+    // Another picture in the middle overlaps none of the tiles: it moves out of their way, one draw
+    // more. Plain rectangles batch together.
     images[30]->SetSprite(other);
     ui.Step();
-    EXPECT_EQ(InterfaceDraws(ui.backend).size(), 3u);
+    EXPECT_EQ(InterfaceDraws(ui.backend).size(), 2u);
     images[30]->SetSprite(nullptr);
     images[31]->SetSprite(nullptr);
     ui.Step();
     draws = InterfaceDraws(ui.backend);
-    ASSERT_EQ(draws.size(), 3u);
+    ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[1].texture, nullptr);
     EXPECT_EQ(draws[1].mesh->Vertices().size(), 8u);
+    EXPECT_EQ(draws[0].mesh->Vertices().size(), 232u);
+    images[30]->SetSprite(tile);
+    images[31]->SetSprite(tile);
 
     // A hidden image leaves no gap in the batch.
     images[30]->gameObject().SetActive(false);
     images[31]->gameObject().SetActive(false);
     ui.Step();
     EXPECT_EQ(InterfaceDraws(ui.backend).size(), 1u);
+}
+
+TEST_F(CanvasOverlayTest, OverlappingGraphicsKeepTheirOrderAndOthersBatchPastThem) {
+    struct Piece {
+        const char* name;
+        Vec2 position;
+        bool otherSprite;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Piece> pieces;                   // in hierarchy order
+        std::vector<std::vector<const char*>> draws; // the pieces of each draw, by texture
+    };
+    // Pieces are 100 x 100: 60 apart they overlap, 200 apart they do not.
+    const std::vector<Case> cases = {
+        {"a tile over a plate over a tile: three draws in that order",
+         {{"A", {0, 0}, false}, {"B", {60, 0}, true}, {"C", {120, 0}, false}},
+         {{"A"}, {"B"}, {"C"}}},
+        {"the last tile clear of the plate joins the first",
+         {{"A", {0, 0}, false}, {"B", {60, 0}, true}, {"C", {300, 0}, false}},
+         {{"A", "C"}, {"B"}}},
+        {"buttons in a row: plates, then icons",
+         {{"Plate 1", {0, 0}, false},
+          {"Icon 1", {0, 0}, true},
+          {"Plate 2", {200, 0}, false},
+          {"Icon 2", {200, 0}, true},
+          {"Plate 3", {400, 0}, false},
+          {"Icon 3", {400, 0}, true}},
+         {{"Plate 1", "Plate 2", "Plate 3"}, {"Icon 1", "Icon 2", "Icon 3"}}},
+        {"touching edges are no overlap",
+         {{"A", {0, 0}, false}, {"B", {100, 0}, true}, {"C", {200, 0}, false}},
+         {{"A", "C"}, {"B"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<engine::GameObject*> made;
+        for (const Piece& piece : c.pieces) {
+            engine::UiImage& image = ui.AddImage(piece.name, canvas.transform(), piece.position, {100, 100});
+            image.SetSprite(piece.otherSprite ? other : tile);
+            made.push_back(&image.gameObject());
+        }
+        ui.Step();
+        const std::vector<engine::DrawCommand> draws = InterfaceDraws(ui.backend);
+        ASSERT_EQ(draws.size(), c.draws.size());
+        for (std::size_t i = 0; i < draws.size(); ++i) {
+            // Each draw holds four vertices a piece, in hierarchy order among its pieces.
+            ASSERT_EQ(draws[i].mesh->Vertices().size(), 4 * c.draws[i].size());
+            for (std::size_t k = 0; k < c.draws[i].size(); ++k) {
+                const Vec2 centre =
+                    Vec2{540, 960} + std::find_if(c.pieces.begin(), c.pieces.end(), [&](const Piece& p) {
+                                         return std::string(p.name) == c.draws[i][k];
+                                     })->position;
+                const engine::Vec3 corner = draws[i].mesh->Vertices()[4 * k];
+                EXPECT_NEAR(corner.x, centre.x - 50, 1e-3f) << c.draws[i][k];
+                EXPECT_NEAR(corner.y, centre.y - 50, 1e-3f) << c.draws[i][k];
+            }
+        }
+        for (engine::GameObject* object : made)
+            ui.scene.Destroy(*object);
+        ui.Step();
+    }
 }
 
 TEST_F(CanvasOverlayTest, CanvasesDrawInSortingOrderInScreenPixels) {
