@@ -459,6 +459,9 @@ const engine::PrefabOf<LevelView>* MakeLevelTemplate(engine::AssetRegistry& asse
             engine::GameObject& bottlesObject = scene.CreateGameObject("Bottles", &root.transform());
             bottlesObject.transform().SetLocalPosition(
                 {config.layout.position.x, config.layout.position.y, 0.0f});
+            // The rows and the bottles in them at the layout's scale; the lift and the pour keep
+            // their heights in world units.
+            bottlesObject.transform().SetLocalScale({config.layout.scale, config.layout.scale, 1.0f});
             auto& layout = bottlesObject.AddComponent<BottlesGenerator>();
             layout.bottleViewTemplate = parts.bottlePrefab;
             layout.space = config.layout.space;

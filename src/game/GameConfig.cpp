@@ -274,16 +274,38 @@ void ReadSavedKeys(const Value& root, GameConfig::SavedKeys& keys) {
 
 void ReadLayout(const Value& root, GameConfig::Layout& layout) {
     const Section section(GameConfig::kGameFile, "layout", root.Member("layout"),
-                          {"designWidth", "designHeight", "pixelsPerUnit", "space", "position"});
+                          {"designWidth", "designHeight", "pixelsPerUnit", "space", "position", "scale",
+                           "hudTop", "hudBottom"});
     section.Read("designWidth", layout.designWidth);
     section.Read("designHeight", layout.designHeight);
     section.Read("pixelsPerUnit", layout.pixelsPerUnit);
     section.Read("space", layout.space);
     section.Read("position", layout.position);
+    section.Read("scale", layout.scale);
+    section.Read("hudTop", layout.hudTop);
+    section.Read("hudBottom", layout.hudBottom);
     const GameConfig::Layout defaults;
     section.RequirePositive("designWidth", layout.designWidth, defaults.designWidth);
     section.RequirePositive("designHeight", layout.designHeight, defaults.designHeight);
     section.RequirePositive("pixelsPerUnit", layout.pixelsPerUnit, defaults.pixelsPerUnit);
+    section.RequirePositive("scale", layout.scale, defaults.scale);
+    for (const auto& [name, band, fallback] :
+         {std::tuple{"hudTop", &layout.hudTop, defaults.hudTop},
+          std::tuple{"hudBottom", &layout.hudBottom, defaults.hudBottom}}) {
+        if (*band >= 0.0f) continue;
+        section.Error(section.Path(name), fmt::format("is {0}, below 0; using {1}", *band, fallback));
+        *band = fallback;
+    }
+    if (layout.hudTop + layout.hudBottom >= layout.designHeight) {
+        section.Error(
+            section.Path("hudTop"),
+            fmt::format("and hudBottom ({0} and {1}) leave no room in the {2} pixels of the height; "
+                        "using {3} and {4}",
+                        layout.hudTop, layout.hudBottom, layout.designHeight, defaults.hudTop,
+                        defaults.hudBottom));
+        layout.hudTop = defaults.hudTop;
+        layout.hudBottom = defaults.hudBottom;
+    }
 }
 
 std::optional<LevelDifficult> ReadDifficult(const Value& value) {

@@ -15,7 +15,8 @@
 //      "savedKeys": {"levelIndex": "LevelIndex", "enableDiffColor": "EnableDiffColor",
 //                    "canAddBottle": "CanAddBottle", "showHelp": "ShowHelp"},
 //      "layout": {"designWidth": 1080, "designHeight": 1920, "pixelsPerUnit": 100,
-//                 "space": {"x": 1.7, "y": 4.8}, "position": {"x": 0.0, "y": 0.2}},
+//                 "space": {"x": 1.7, "y": 4.75}, "position": {"x": 0.0, "y": -1.28}, "scale": 0.85,
+//                 "hudTop": 210, "hudBottom": 240},
 //      "difficulty": [{"bottleCount": 5, "difficult": "Easy"}, ...],
 //      "procedural": {"bottleCountManual": [3, 4, ...], "bottleCountLoop": [9, 10, ...]},
 //      "levelViews": ["file"]}
@@ -28,15 +29,15 @@
 // Checks and what they give: bottle.fullWeight below 4 or not a multiple of 4 is raised to the next
 // multiple of 4 (at most kMaxFullWeight); bottle.fullPercent outside (0, 1], or so small that the
 // capacity fullWeight / fullPercent would not fit an int, becomes 1; a speed of 0 or below, or a
-// design size or pixelsPerUnit of 0 or below, keeps its default; a bottle count below 3 in either
-// procedural table is raised to 3, one above kMaxBottleCount lowered to it; an empty bottleCountLoop
-// gets the default loop; an empty difficulty table gets one Normal band; bands out of ascending
-// order are sorted and a second band for the same count is dropped; an empty saved key keeps its
-// default and keys that collide all go back to their defaults. A list element, band or template
-// that cannot be read is dropped. An empty or malformed palette and a levelViews left empty refuse
-// the load. A "file" template with no level files on disk (Load only) plays procedural levels
-// instead. Procedural tables that need more colours than the palette has are a warning: colours
-// then repeat.
+// design size, pixelsPerUnit or layout scale of 0 or below, keeps its default, and so does a hud band below 0
+// or one that leaves no room between the two; a bottle count below 3 in either procedural table is raised to
+// 3, one above kMaxBottleCount lowered to it; an empty bottleCountLoop gets the default loop; an empty
+// difficulty table gets one Normal band; bands out of ascending order are sorted and a second band for the
+// same count is dropped; an empty saved key keeps its default and keys that collide all go back to their
+// defaults. A list element, band or template that cannot be read is dropped. An empty or malformed palette
+// and a levelViews left empty refuse the load. A "file" template with no level files on disk (Load only)
+// plays procedural levels instead. Procedural tables that need more colours than the palette has are a
+// warning: colours then repeat.
 
 #include "core/LevelDifficult.h"
 #include "engine/core/Math.h"
@@ -92,8 +93,18 @@ struct GameConfig {
         float designWidth = 1080.0f;
         float designHeight = 1920.0f;
         float pixelsPerUnit = 100.0f;
-        engine::Vec2 space{1.7f, 4.8f};
-        engine::Vec2 position{0.0f, 0.2f};
+        engine::Vec2 space{1.7f, 4.75f};
+        // Below the middle: a pour reaches much higher above the bottle it pours into than any bottle
+        // reaches below its rest, so the rows sit low enough for the band above.
+        engine::Vec2 position{0.0f, -1.28f};
+        // The size of the bottles and their spacing (the rows' object is scaled by it), so that three
+        // rows and the highest pour fit between the bands below.
+        float scale = 0.85f;
+        // Bands along the top and the bottom edge of the reference area, in its pixels, that the
+        // interface keeps (the level and difficulty bar above, the button bar below): no bottle
+        // enters them at rest, lifted or while it pours.
+        float hudTop = 210.0f;
+        float hudBottom = 240.0f;
         bool operator==(const Layout&) const = default;
     };
     // The largest bottle count that gets this label.

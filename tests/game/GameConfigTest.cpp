@@ -105,6 +105,22 @@ TEST(GameConfigTest, BadValuesAreNamedAndGiveTheSafeValueOrRefuseTheLoad) {
         {R"({"layout": {"pixelsPerUnit": 0, "designHeight": -1}})", palette, LogLevel::Error,
          "layout.pixelsPerUnit is 0, not above 0; using 100",
          [](const GameConfig& c) { EXPECT_EQ(c.layout, GameConfig::Layout{}); }},
+        {R"({"layout": {"hudTop": -5, "hudBottom": 100}})", palette, LogLevel::Error,
+         "layout.hudTop is -5, below 0; using 210",
+         [&](const GameConfig& c) {
+             EXPECT_EQ(c.layout.hudTop, defaults.layout.hudTop);
+             EXPECT_EQ(c.layout.hudBottom, 100.0f);
+         }},
+        {R"({"layout": {"hudTop": 1000, "hudBottom": 920}})", palette, LogLevel::Error,
+         "layout.hudTop and hudBottom (1000 and 920) leave no room in the 1920 pixels of the height; using "
+         "210 and 240",
+         [&](const GameConfig& c) {
+             EXPECT_EQ(c.layout.hudTop, defaults.layout.hudTop);
+             EXPECT_EQ(c.layout.hudBottom, defaults.layout.hudBottom);
+         }},
+        {R"({"layout": {"scale": 0}})", palette, LogLevel::Error,
+         "layout.scale is 0, not above 0; using 0.85",
+         [&](const GameConfig& c) { EXPECT_EQ(c.layout.scale, defaults.layout.scale); }},
         {R"({"layout": {"space": {"x": "wide", "y": 3}}})", palette, LogLevel::Error,
          "layout.space.x must be a number; it keeps 1.7",
          [](const GameConfig& c) {
@@ -373,25 +389,28 @@ TEST(ShippedGameConfigTest, EveryLevelFitsTheDesignScreen) {
     const GameConfig::Layout& layout = config->layout;
     // The bottle the game draws: its glass picture around its centre and the lid of a completed
     // bottle, from the shipped shape, and a touch area of at most 1.7 by 4.4. A lifted bottle rises
-    // by heightPickup. The screen keeps 1.6 units at the top for the level bar and 2.8 at the bottom
-    // for the help buttons and a banner, and 0.2 at either side.
+    // by heightPickup. The screen keeps its interface bands (layout.hudTop and hudBottom) at the top
+    // and the bottom, and 0.2 at either side. (How high a pour reaches is HudBandTest's.)
     const std::optional<decant::BottleShape> shape = decant::BottleShape::Load(kAssets);
     ASSERT_TRUE(shape.has_value());
-    const float halfWidth = shape->size.x / 2.0f;
-    const float halfHeight = shape->size.y / 2.0f;
-    const float lidTop = shape->lid.y + decant::BottleArt::LidSize(*shape).y / 2.0f;
+    // The rows' object is scaled by layout.scale: the bottles and their spacing shrink with it, the
+    // lift does not.
+    const float scale = layout.scale;
+    const float halfWidth = scale * shape->size.x / 2.0f;
+    const float halfHeight = scale * shape->size.y / 2.0f;
+    const float lidTop = scale * (shape->lid.y + decant::BottleArt::LidSize(*shape).y / 2.0f);
     constexpr engine::Vec2 kTouch{1.7f, 4.4f};
     const float top = std::max(halfHeight + config->bottle.heightPickup, lidTop);
     const float halfScreenWidth = layout.designWidth / layout.pixelsPerUnit / 2.0f;
     const float halfScreenHeight = layout.designHeight / layout.pixelsPerUnit / 2.0f;
     const float left = -halfScreenWidth + 0.2f;
     const float right = halfScreenWidth - 0.2f;
-    const float ceiling = halfScreenHeight - 1.6f;
-    const float floor = -halfScreenHeight + 2.8f;
+    const float ceiling = halfScreenHeight - layout.hudTop / layout.pixelsPerUnit;
+    const float floor = -halfScreenHeight + layout.hudBottom / layout.pixelsPerUnit;
 
     // Neighbours keep clear of each other, a lifted bottle of the row below included.
     EXPECT_GE(layout.space.x, kTouch.x);
-    EXPECT_GE(layout.space.y, halfHeight + top);
+    EXPECT_GE(scale * layout.space.y, halfHeight + top);
     EXPECT_GE(layout.space.y, kTouch.y);
 
     // Every count the procedural tables may hold, and one more for the extra bottle.
@@ -400,10 +419,10 @@ TEST(ShippedGameConfigTest, EveryLevelFitsTheDesignScreen) {
         const std::vector<int> rows = RowLengths(count);
         const float rowCount = static_cast<float>(rows.size());
         for (std::size_t r = 0; r < rows.size(); ++r) {
-            const float y = layout.position.y -
-                            (layout.space.y * static_cast<float>(r) - (rowCount - 1) * layout.space.y * 0.5f);
+            const float y = layout.position.y - scale * (layout.space.y * static_cast<float>(r) -
+                                                         (rowCount - 1) * layout.space.y * 0.5f);
             const float k = static_cast<float>(rows[r]);
-            const float x = layout.position.x + (k - 1) * layout.space.x * 0.5f; // the rightmost
+            const float x = layout.position.x + scale * (k - 1) * layout.space.x * 0.5f; // the rightmost
             EXPECT_LE(y + top, ceiling);
             EXPECT_GE(y - halfHeight, floor);
             EXPECT_LE(x + halfWidth, right);
