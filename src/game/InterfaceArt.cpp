@@ -224,7 +224,7 @@ std::vector<Shape> Piece(InterfacePiece piece, float margin) {
     case P::Close:
         add({Line({0.28f, 0.28f}, {0.72f, 0.72f}, 0.055f), Line({0.28f, 0.72f}, {0.72f, 0.28f}, 0.055f)});
         break;
-    case P::Language:
+    case P::Globe:
         add(Globe());
         break;
     case P::Check:

@@ -30,7 +30,7 @@ enum class InterfacePiece {
     Rate,
     Share,
     Close,
-    Language,
+    Globe,
     Check,
     Panel, // rounded rectangle; 9-slice with InterfaceAtlas::panelBorder on every side
     Round, // a full disc
