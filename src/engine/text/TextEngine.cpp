@@ -112,9 +112,9 @@ std::unique_ptr<TextEngine> TextEngine::FromFile(const std::filesystem::path& fo
 }
 
 std::uint64_t TextEngine::Rasterisations() const {
-    std::uint64_t total = 0;
-    for (const auto& [key, atlas] : _atlases)
-        total += atlas->Rasterisations();
+    std::uint64_t total = _droppedRasterisations;
+    for (const auto& [key, held] : _atlases)
+        total += held.atlas->Rasterisations();
     return total;
 }
 
@@ -186,8 +186,8 @@ TextLayout TextEngine::Build(std::u32string_view text, Vec2 box, const TextStyle
         layout.lines.push_back({offset + line.start, offset + line.end, width});
         PlaceLine(paragraph, line, offset, x, baseline, size, style, static_cast<int>(k), layout);
     }
-    for (auto& [key, atlas] : _atlases)
-        atlas->ApplyChanges();
+    for (auto& [key, held] : _atlases)
+        held.atlas->ApplyChanges();
     return layout;
 }
 
@@ -325,9 +325,34 @@ void TextEngine::PlaceLine(const ShapedParagraph& paragraph, const Line& line, i
 }
 
 GlyphAtlas& TextEngine::AtlasFor(const Font& font, int pixelSize) {
-    auto& atlas = _atlases[{&font, pixelSize}];
-    if (!atlas) atlas = std::make_unique<GlyphAtlas>(font, pixelSize);
-    return *atlas;
+    const auto key = std::make_pair(&font, pixelSize);
+    auto found = _atlases.find(key);
+    if (found == _atlases.end()) {
+        if (_atlases.size() >= kAtlasCapacity) DropLeastRecentAtlas();
+        found = _atlases.emplace(key, HeldAtlas{std::make_unique<GlyphAtlas>(font, pixelSize), 0}).first;
+    }
+    found->second.lastUse = ++_atlasUses;
+    return *found->second.atlas;
+}
+
+void TextEngine::DropLeastRecentAtlas() {
+    const auto oldest = std::min_element(_atlases.begin(), _atlases.end(), [](const auto& a, const auto& b) {
+        return a.second.lastUse < b.second.lastUse;
+    });
+    // Its pages may hold glyphs of the layout being built: they go up with it, not with the atlas.
+    oldest->second.atlas->ApplyChanges();
+    _droppedRasterisations += oldest->second.atlas->Rasterisations();
+    _atlases.erase(oldest);
+    _cache.clear();
+}
+
+void TextEngine::ClearGlyphs() {
+    _cache.clear();
+    for (const auto& [key, held] : _atlases) {
+        held.atlas->ApplyChanges();
+        _droppedRasterisations += held.atlas->Rasterisations();
+    }
+    _atlases.clear();
 }
 
 } // namespace engine

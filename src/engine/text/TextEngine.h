@@ -32,6 +32,10 @@ class TextEngine {
 public:
     // More distinct texts than this and the cache starts again: a game shows a few hundred.
     static constexpr std::size_t kCacheCapacity = 2048;
+    // More atlases than this and the one used least recently goes (with the cache, whose layouts may
+    // point into it): a window dragged to a new size every frame rasterises at a new size every frame,
+    // and would otherwise keep every size it passed through. Layouts handed out keep their pages.
+    static constexpr std::size_t kAtlasCapacity = 48;
 
     explicit TextEngine(FontTable table);
     // Reads the font table; a table that cannot be read is logged, and the Latin family alone is used.
@@ -54,10 +58,8 @@ public:
     void ClearCache() { _cache.clear(); }
     // Drops the atlases too (and so every layout, which points into them): after a change of
     // language most glyphs held are of no more use. Layouts already handed out keep their pages.
-    void ClearGlyphs() {
-        _cache.clear();
-        _atlases.clear();
-    }
+    void ClearGlyphs();
+    int AtlasCount() const { return static_cast<int>(_atlases.size()); }
 
 private:
     struct Line {
@@ -90,7 +92,15 @@ private:
     static inline TextEngine* _shared = nullptr;
 
     FontLibrary _fonts;
-    std::map<std::pair<const Font*, int>, std::unique_ptr<GlyphAtlas>> _atlases;
+    struct HeldAtlas {
+        std::unique_ptr<GlyphAtlas> atlas;
+        std::uint64_t lastUse = 0;
+    };
+    void DropLeastRecentAtlas();
+
+    std::map<std::pair<const Font*, int>, HeldAtlas> _atlases;
+    std::uint64_t _atlasUses = 0;
+    std::uint64_t _droppedRasterisations = 0; // by atlases no longer held, so the count only grows
     std::unordered_map<std::string, std::shared_ptr<const TextLayout>> _cache;
     std::uint64_t _layouts = 0;
 };

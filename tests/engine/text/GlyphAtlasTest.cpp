@@ -5,10 +5,12 @@
 
 #include "SharedTextEngine.h"
 #include "engine/render/Texture2D.h"
+#include "engine/text/TextEngine.h"
 #include "engine/text/Utf8.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -68,6 +70,33 @@ TEST(GlyphAtlasTest, AFullPageIsFollowedByALargerOneAndNoGlyphsOverlap) {
     atlas.Glyph(glyphs.front());
     EXPECT_EQ(atlas.Rasterisations(), glyphs.size());
     EXPECT_EQ(atlas.Glyph(glyphs.front()).uv, first.uv);
+}
+
+TEST(GlyphAtlasTest, AtlasesOfSizesNoLongerUsedGoButLayoutsHandedOutKeepTheirPages) {
+    // A window dragged through many sizes lays its texts out at each of them.
+    auto text = engine::TextEngine::FromFile(DECANT_SOURCE_DIR "/assets/fonts.json");
+    engine::TextStyle style;
+    style.language = "en";
+    std::vector<std::shared_ptr<const engine::TextLayout>> layouts;
+    std::uint64_t rasterised = 0;
+    const int sizes = static_cast<int>(engine::TextEngine::kAtlasCapacity) + 20;
+    for (int size = 10; size < 10 + sizes; ++size) {
+        style.fontSize = static_cast<float>(size);
+        layouts.push_back(text->Layout("Level 12", {2000, 200}, style));
+        EXPECT_LE(static_cast<std::size_t>(text->AtlasCount()), engine::TextEngine::kAtlasCapacity);
+        EXPECT_GT(text->Rasterisations(), rasterised) << "the count of rasterisations only grows";
+        rasterised = text->Rasterisations();
+    }
+    for (const auto& layout : layouts) {
+        ASSERT_EQ(layout->quads.size(), 7u);
+        for (const engine::GlyphQuad& quad : layout->quads) {
+            ASSERT_NE(quad.page, nullptr);
+            EXPECT_GT(quad.page->PixelVersion(), 1u) << "a page of a dropped atlas went without its glyphs";
+        }
+    }
+    // The sizes in use lay out again from the cache or the atlases they still have.
+    const auto again = text->Layout("Level 12", {2000, 200}, style);
+    EXPECT_EQ(again, layouts.back());
 }
 
 } // namespace
