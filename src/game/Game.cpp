@@ -25,6 +25,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/EventSystem.h"
 #include "game/BottleArt.h"
+#include "game/GameSound.h"
 #include "game/PictureCache.h"
 #include "game/ScreenFit.h"
 #include "levels/AutoGenerateBottle.h"
@@ -198,6 +199,8 @@ struct BottleParts {
     BottleSprites sprites;
     std::shared_ptr<engine::Material> liquidMaterial;
     const BottleAreaCalculationData* areaData = nullptr;
+    // The pouring sound; nullptr: silent bottles.
+    const GameSound* sound = nullptr;
 };
 
 const engine::PrefabOf<BottleView>* MakeBottlePrefab(engine::AssetRegistry& assets, BottleParts parts) {
@@ -239,6 +242,7 @@ const engine::PrefabOf<BottleView>* MakeBottlePrefab(engine::AssetRegistry& asse
             }
             bottle.boundPoints = &root.AddComponent<BoundPoints>(shape.outline);
             bottle.areaData = parts.areaData;
+            if (parts.sound != nullptr) parts.sound->AddPourSound(bottle);
             auto& touch = root.AddComponent<RectTouchHelper>();
             touch.size = {shape.size.x + 2.0f * kTouchMargin, shape.size.y + 2.0f * kTouchMargin};
             touch.input = parts.input;
@@ -422,6 +426,7 @@ struct TemplateParts {
     const engine::PrefabOf<BottleView>* bottlePrefab = nullptr;
     const engine::PrefabOf<WaterParticleView>* streamPrefab = nullptr;
     std::vector<LevelFile> levelFiles;
+    const GameSound* sound = nullptr;
 };
 
 const engine::PrefabOf<LevelView>* MakeLevelTemplate(engine::AssetRegistry& assets,
@@ -444,6 +449,10 @@ const engine::PrefabOf<LevelView>* MakeLevelTemplate(engine::AssetRegistry& asse
             board.onlyOneBottlePickup = config.board.onlyOneBottlePickup;
             board.defaultCanAddBottle = config.board.defaultCanAddBottle;
             board.showHelp = config.board.showHelp;
+            if (const GameSound* sound = parts.sound) {
+                board.onCancelTransfer.AddListener([sound] { sound->PlayEffect("refused"); });
+                board.OnLevelCompleted().Subscribe([sound] { sound->PlayEffect("complete"); });
+            }
 
             auto& difficulty = root.AddComponent<LevelDifficultCalculate>();
             for (const GameConfig::DifficultyBand& band : config.difficulty)
@@ -610,6 +619,7 @@ void Game::MakeGenerator(engine::AssetRegistry& assets, const std::vector<engine
     TemplateParts templateParts;
     templateParts.game = _parts;
     templateParts.streamPrefab = MakeStreamPrefab(assets, _parts.streamMaterial);
+    templateParts.sound = GameSound::Find(assets);
     BottleParts bottle;
     bottle.config = _parts.bottleConfig;
     bottle.input = _parts.input;
@@ -620,6 +630,7 @@ void Game::MakeGenerator(engine::AssetRegistry& assets, const std::vector<engine
             MakeBottleSprites(_parts.bottleShape, _parts.config.layout.pixelsPerUnit, bottlePictures);
     bottle.liquidMaterial = _parts.liquidMaterial;
     bottle.areaData = _parts.areaData;
+    bottle.sound = templateParts.sound;
     templateParts.bottlePrefab = MakeBottlePrefab(assets, std::move(bottle));
     for (const std::filesystem::path& path : _parts.config.levelFiles)
         templateParts.levelFiles.push_back({path.stem().string(), path});

@@ -14,6 +14,7 @@
 #include "game/CommandLine.h"
 #include "game/Game.h"
 #include "game/GameData.h"
+#include "game/GameSound.h"
 #include "game/GameServices.h"
 #include "game/LogSwitch.h"
 
@@ -102,6 +103,10 @@ int main(int argc, char** argv) {
     decant::GameServices::Setup(runtime->Assets(), runtime->GetScene(),
                                 {&runtime->Backend(), runtime->GetWindow() != nullptr},
                                 runtimeOptions.assetsDirectory, gameData.Storage());
+    // The sounds, their switches and the sound service's event, before the game that plays them.
+    const decant::GameSound& sound =
+        decant::GameSound::Setup(runtime->Assets(), runtime->GetScene(), runtime->Audio(),
+                                 runtimeOptions.assetsDirectory, gameData.Storage());
     // Nothing draws a plain headless run, so it makes no pictures.
     const decant::Pictures pictures =
         runtime->DrawsPictures() ? decant::Pictures::Make : decant::Pictures::Skip;
@@ -120,6 +125,7 @@ int main(int argc, char** argv) {
     // The first level is built in the first frame, from the saved index.
     if (options.level) game->GetParts().levelIndex->SetValue(*options.level - 1);
     if (options.autoplay) game->gameObject().AddComponent<decant::Autoplay>().generator = &game->Generator();
+    sound.PlayMusic();
     const int exitCode = runtime->Run();
     if (options.stats) {
         std::fputs(engine::DescribeFrameTimes(engine::SummariseFrameTimes(runtime->FrameTimes())).c_str(),
