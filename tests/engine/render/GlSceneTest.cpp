@@ -5,37 +5,15 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "support/gl/GlTestWindow.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace decant::test {
 namespace {
 
-struct SharedWindow {
-    engine::Window* window = nullptr;
-    std::string error;
-};
-
-SharedWindow& Shared() {
-    static SharedWindow* shared = [] {
-        auto* made = new SharedWindow;
-        engine::WindowSettings settings;
-        settings.title = "engine_render_tests";
-        settings.size = kTestWindowSize;
-        settings.hidden = true;
-        settings.vsync = false;
-        auto window = engine::Window::Create(settings);
-        if (window) {
-            made->window = std::move(window).Value().release();
-        } else {
-            const char* driver = std::getenv("SDL_VIDEODRIVER");
-            made->error = "No OpenGL ES 3.0 context for the GL tests (SDL_VIDEODRIVER=" +
-                          std::string(driver ? driver : "unset") + "): " + window.Error().message;
-        }
-        return made;
-    }();
-    return *shared;
+const GlTestWindow& Shared() {
+    return SharedGlTestWindow("engine_render_tests", kTestWindowSize);
 }
 
 } // namespace

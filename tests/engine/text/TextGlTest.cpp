@@ -18,6 +18,7 @@
 #include "engine/ui/CanvasOverlay.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "support/gl/GlTestWindow.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -34,31 +35,8 @@ using decant::test::SharedTextEngine;
 constexpr engine::ScreenSize kWindowSize{360, 640};
 constexpr int kInkThreshold = 96;
 
-struct SharedWindow {
-    engine::Window* window = nullptr;
-    std::string error;
-};
-
-// Made once and kept to the end of the process, as Mesa leaks when its last context goes.
-SharedWindow& Shared() {
-    static SharedWindow* shared = [] {
-        auto* made = new SharedWindow;
-        engine::WindowSettings settings;
-        settings.title = "engine_text_tests";
-        settings.size = kWindowSize;
-        settings.hidden = true;
-        settings.vsync = false;
-        auto window = engine::Window::Create(settings);
-        if (window) {
-            made->window = std::move(window).Value().release();
-        } else {
-            const char* driver = std::getenv("SDL_VIDEODRIVER");
-            made->error = "No OpenGL ES 3.0 context for the GL tests (SDL_VIDEODRIVER=" +
-                          std::string(driver ? driver : "unset") + "): " + window.Error().message;
-        }
-        return made;
-    }();
-    return *shared;
+const decant::test::GlTestWindow& Shared() {
+    return decant::test::SharedGlTestWindow("engine_text_tests", kWindowSize);
 }
 
 class TextGlTest : public ::testing::Test {
