@@ -150,6 +150,20 @@ TEST_F(SoundPieces, APitchPlayerFollowsTheEffectVolumeWhileEnabled) {
     EXPECT_EQ(player.source->Volume(), 0.0f) << "takes the volume again when enabled";
 }
 
+TEST_F(SoundPieces, DisablingAfterTheServiceWasMadeAgainLeavesTheNewServicesListenersAlone) {
+    decant::SoundPitchPlayer& player = MakePitchPlayer(1.0f, 1.5f, 0.2f, true);
+    auto* first = dynamic_cast<decant::SoundManager*>(soundEvent.LiveSoundManager());
+    scene.Destroy(first->gameObject());
+    scene.Step(0.01f);
+    // The next service starts its tokens where the first did: the player's token names someone
+    // else's subscription there.
+    std::vector<float> told;
+    soundEvent.OnSoundVolumeChanged().Subscribe([&](float v) { told.push_back(v); });
+    player.SetEnabled(false);
+    dynamic_cast<decant::SoundManager*>(soundEvent.LiveSoundManager())->SetSoundVolume(0.0f);
+    EXPECT_EQ(told, std::vector<float>{0.0f});
+}
+
 TEST_F(SoundPieces, APitchPlayerThatIsGoneIgnoresEveryCall) {
     decant::SoundPitchPlayer& player = MakePitchPlayer(1.0f, 1.5f, 0.2f, true);
     EXPECT_EQ(instance.Instance(), &player);
