@@ -25,6 +25,8 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/EventSystem.h"
 #include "game/BottleArt.h"
+#include "game/GameInterface.h"
+#include "game/GameServices.h"
 #include "game/GameSound.h"
 #include "game/PictureCache.h"
 #include "game/ScreenFit.h"
@@ -47,6 +49,7 @@
 #include "presentation/WaterParticleView.h"
 #include "ui/CameraFixAspect.h"
 #include "ui/RectTouchHelper.h"
+#include "ui/VibrateManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +73,7 @@ constexpr int kBackgroundSortingOrder = -1000;
 constexpr int kPipPixels = 32;
 constexpr float kPipSize = 0.28f;
 constexpr float kPipSpacing = 0.42f;
-constexpr float kPipsBelowTop = 0.8f;
+constexpr float kPipsBelowTop = 1.9f; // under the HUD's difficulty label, inside the band left for the HUD
 // The camera's clear, should any frame show past the background: the picture's darkest colour.
 constexpr engine::Color kClearColor{0.04f, 0.05f, 0.095f, 1.0f};
 constexpr engine::Color kClearWhite{1.0f, 1.0f, 1.0f, 0.0f};
@@ -427,6 +430,8 @@ struct TemplateParts {
     const engine::PrefabOf<WaterParticleView>* streamPrefab = nullptr;
     std::vector<LevelFile> levelFiles;
     const GameSound* sound = nullptr;
+    // Buzzes for a refused pour and a won level; nullptr: none.
+    VibrateManager* vibrate = nullptr;
 };
 
 const engine::PrefabOf<LevelView>* MakeLevelTemplate(engine::AssetRegistry& assets,
@@ -452,6 +457,10 @@ const engine::PrefabOf<LevelView>* MakeLevelTemplate(engine::AssetRegistry& asse
             if (const GameSound* sound = parts.sound) {
                 board.onCancelTransfer.AddListener([sound] { sound->PlayEffect("refused"); });
                 board.OnLevelCompleted().Subscribe([sound] { sound->PlayEffect("complete"); });
+            }
+            if (VibrateManager* vibrate = parts.vibrate) {
+                board.onCancelTransfer.AddListener([vibrate] { vibrate->VibrateLevel50(); });
+                board.OnLevelCompleted().Subscribe([vibrate] { vibrate->VibrateLevel200(); });
             }
 
             auto& difficulty = root.AddComponent<LevelDifficultCalculate>();
@@ -607,6 +616,7 @@ Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::I
 
     auto& game = scene.CreateGameObject("Game").AddComponent<Game>(std::move(parts));
     game.MakeGenerator(assets, drawn.bottle);
+    game.MakeInterface(assets, sources.assetsDirectory);
     return &game;
 }
 
@@ -620,6 +630,8 @@ void Game::MakeGenerator(engine::AssetRegistry& assets, const std::vector<engine
     templateParts.game = _parts;
     templateParts.streamPrefab = MakeStreamPrefab(assets, _parts.streamMaterial);
     templateParts.sound = GameSound::Find(assets);
+    if (const GameServices* services = GameServices::Find(assets))
+        templateParts.vibrate = services->vibrateManager;
     BottleParts bottle;
     bottle.config = _parts.bottleConfig;
     bottle.input = _parts.input;
@@ -648,6 +660,33 @@ void Game::MakeGenerator(engine::AssetRegistry& assets, const std::vector<engine
     // No level-complete popup yet: the board's completion delay is the pause between levels.
     generator.levelCompletedHandler = [](LevelGenerator& g) { g.NextLevel(); };
     _generator = &generator;
+}
+
+void Game::MakeInterface(engine::AssetRegistry& assets, const std::filesystem::path& assetsDirectory) {
+    GameInterface::Parts ui;
+    ui.controller = _parts.levelController;
+    ui.generator = _generator;
+    ui.levelIndex = _parts.levelIndex;
+    ui.eventSystem = _parts.eventSystem;
+    ui.drawn = _parts.pictures == Pictures::Make;
+    ui.assetsDirectory = assetsDirectory;
+    const GameSound* sound = GameSound::Find(assets);
+    if (sound != nullptr) {
+        ui.soundOn = sound->soundOn;
+        ui.musicOn = sound->musicOn;
+    }
+    if (const GameServices* services = GameServices::Find(assets)) {
+        ui.vibrateOn = services->vibrateOn;
+        ui.share = services->shareConfig;
+        ui.rate = services->rateConfig;
+    }
+    std::function<void()> click;
+    if (sound != nullptr) click = [sound] { sound->PlayEffect("click"); };
+    const GameInterface::Authored authored = GameInterface::ReadAuthored(assetsDirectory);
+    ui.buttonTemplates = GameInterface::MakeButtonTemplates(assets, authored, std::move(click));
+    ui.input = _parts.input;
+    ui.logUnlockHoldSeconds = authored.logUnlockHoldSeconds;
+    _interface = &GameInterface::Build(scene(), assets, std::move(ui));
 }
 
 bool Game::FitToScreen(engine::ScreenSize screen) {

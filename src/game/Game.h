@@ -57,6 +57,7 @@ namespace decant {
 class BottleAreaCalculationData;
 class BottleConfig;
 class BottleView;
+class GameInterface;
 class CameraFixAspect;
 class ColorObject;
 class LevelConfig;
@@ -152,6 +153,8 @@ public:
     // The board on screen, or nullptr before the first build.
     LevelView* Board() const;
     const Parts& GetParts() const { return _parts; }
+    // The HUD and the popups.
+    GameInterface& Interface() const { return *_interface; }
 
     // Refits the view to a screen of that size in pixels (the game area): the camera's screen, its
     // match from the shape, then its fit. A screen of zero width or height is skipped (false).
@@ -165,9 +168,12 @@ protected:
 private:
     // The bottle's pictures: its body, border and lid, or none (nothing draws the run).
     void MakeGenerator(engine::AssetRegistry& assets, const std::vector<engine::Image>& bottlePictures);
+    // The HUD and the popups, over the board; after the generator, whose levels it follows.
+    void MakeInterface(engine::AssetRegistry& assets, const std::filesystem::path& assetsDirectory);
 
     Parts _parts;
     LevelGenerator* _generator = nullptr; // on a child of this object
+    GameInterface* _interface = nullptr;  // on its own root object
 };
 
 } // namespace decant

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/FileIO.h"
 #include "engine/platform/Json.h"
 #include "engine/render/Sprite.h"
@@ -24,6 +25,7 @@
 #include "levels/LevelGenerator.h"
 #include "ui/ButtonTemplateHelper.h"
 #include "ui/CurrentLanguage.h"
+#include "ui/EnableLogTrick.h"
 #include "ui/LocalizedTextFile.h"
 #include "ui/PlaySoundButtonTemplate.h"
 #include "ui/PopupManager.h"
@@ -167,8 +169,9 @@ public:
     void Build(engine::Transform& root) {
         BuildTopBar(root);
         BuildBottomBar(root);
-        BuildToasts(root);
         BuildPopups(root);
+        // Above the popups: a popup's own refusals ("Your code is wrong!") show over it.
+        BuildToasts(root);
     }
 
 private:
@@ -405,7 +408,7 @@ private:
 
     void BuildSettings(engine::Transform& popups) {
         auto [popup, panel] =
-            MakePopup<SettingsPopup>("Settings", popups, "settings_title", {940.0f, 1120.0f});
+            MakePopup<SettingsPopup>("Settings", popups, "settings_title", {940.0f, 1020.0f});
         const GameInterface::Parts& parts = _ui._parts;
         SwitchRow("Sound", *panel, -200.0f, InterfacePiece::Sound, InterfacePiece::SoundOff, "settings_sound",
                   parts.soundOn);
@@ -527,11 +530,33 @@ std::optional<engine::AnimationCurve> ReadPressCurve(const engine::json::Value& 
 
 } // namespace
 
-std::vector<ButtonTemplateElement*>
-GameInterface::MakeButtonTemplates(engine::AssetRegistry& assets,
-                                   const std::filesystem::path& assetsDirectory,
-                                   std::function<void()> playClick) {
+GameInterface::Authored GameInterface::ReadAuthored(const std::filesystem::path& assetsDirectory) {
     constexpr std::string_view kFile = "game.json";
+    Authored authored;
+    authored.pressScale = DefaultPressCurve();
+    const std::optional<std::string> text = engine::ReadFile(assetsDirectory / kFile);
+    if (!text) return authored;
+    const std::optional<engine::json::Value> root = engine::json::Parse(*text, kFile);
+    if (!root) return authored;
+    const engine::json::Value section = root->Member("interface");
+    if (section.HasMember("pressScale")) {
+        if (std::optional<engine::AnimationCurve> curve = ReadPressCurve(section.Member("pressScale")))
+            authored.pressScale = std::move(*curve);
+        else
+            engine::Log::Error(kFile,
+                               "interface \"pressScale\" is not a list of keys with a time and a value; "
+                               "the built-in press is used");
+    }
+    authored.resetWhenPointerUp = section.Member("resetWhenPointerUp").AsBool().value_or(false);
+    if (const std::optional<double> hold = section.Member("logUnlockHoldSeconds").AsNumber();
+        hold && *hold > 0.0)
+        authored.logUnlockHoldSeconds = static_cast<float>(*hold);
+    return authored;
+}
+
+std::vector<ButtonTemplateElement*> GameInterface::MakeButtonTemplates(engine::AssetRegistry& assets,
+                                                                       const Authored& authored,
+                                                                       std::function<void()> playClick) {
     std::vector<ButtonTemplateElement*> templates;
     if (playClick) {
         auto* sound = assets.Create<PlaySoundButtonTemplate>("PlaySoundButtonTemplate");
@@ -539,22 +564,8 @@ GameInterface::MakeButtonTemplates(engine::AssetRegistry& assets,
         templates.push_back(sound);
     }
     auto* scale = assets.Create<ScaleAnimButtonTemplate>("ScaleAnimButtonTemplate");
-    scale->curve = DefaultPressCurve();
-    if (const std::optional<std::string> text = engine::ReadFile(assetsDirectory / kFile)) {
-        if (const std::optional<engine::json::Value> root = engine::json::Parse(*text, kFile)) {
-            const engine::json::Value section = root->Member("interface");
-            if (section.HasMember("pressScale")) {
-                if (std::optional<engine::AnimationCurve> curve =
-                        ReadPressCurve(section.Member("pressScale")))
-                    scale->curve = std::move(*curve);
-                else
-                    engine::Log::Error(kFile,
-                                       "interface \"pressScale\" is not a list of keys with a time and a "
-                                       "value; the built-in press is used");
-            }
-            scale->resetWhenPointerUp = section.Member("resetWhenPointerUp").AsBool().value_or(false);
-        }
-    }
+    scale->curve = authored.pressScale;
+    scale->resetWhenPointerUp = authored.resetWhenPointerUp;
     templates.push_back(scale);
     return templates;
 }
@@ -595,6 +606,20 @@ GameInterface& GameInterface::Build(engine::Scene& scene, engine::AssetRegistry&
     }
     InterfaceBuilder builder(scene, assets, ui);
     builder.Build(root.transform());
+    if (ui._parts.input != nullptr) {
+        auto& trick = root.AddComponent<EnableLogTrick>();
+        trick.holdRequireTime = ui._parts.logUnlockHoldSeconds;
+        trick.input = ui._parts.input;
+        trick.prefs = &engine::Application::Current().Preferences();
+    }
+    if (ShareConfig* share = ui._parts.share) {
+        // The player is told where the link went: the desktop's share sheet is the clipboard.
+        share->onShared.AddListener(ui, [&ui] {
+            const auto* copied = ui._assets->Find<TextLocalizeData>("share_link_copied");
+            if (copied != nullptr && ui._toastEvent != nullptr)
+                ui._toastEvent->InvokeEventShowToastLocalize(*copied);
+        });
+    }
     if (ui._parts.eventSystem != nullptr)
         ui._cancelToken = ui._parts.eventSystem->OnCancelUnhandled.Subscribe(ui, [&ui] {
             if (ui._popups != nullptr) ui._popups->CloseTopPopup();

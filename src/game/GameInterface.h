@@ -18,6 +18,7 @@
 #include "core/AidResult.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/render/AnimationCurve.h"
 #include "ui/Language.h"
 #include "ui/Popup.h"
 
@@ -33,6 +34,7 @@ class AssetRegistry;
 class Canvas;
 class EventSystem;
 class GameObject;
+class Input;
 class Scene;
 class Text;
 class TextEngine;
@@ -75,15 +77,26 @@ public:
         std::filesystem::path assetsDirectory;
         // What every button does on a press (a click sound, a scale): shared assets, in order.
         std::vector<ButtonTemplateElement*> buttonTemplates;
+        // The pointer the hidden log gesture watches; nullptr: no gesture.
+        engine::Input* input = nullptr;
+        float logUnlockHoldSeconds = 8.0f;
     };
 
-    // The buttons' shared feedback: the click sound through `playClick` (skipped when empty) and
-    // the press scale authored in game.json's "interface" section ("pressScale": keys of time,
-    // value and optional "in"/"out" tangents; "resetWhenPointerUp"). A bad section is logged and
-    // the built-in press is used.
-    static std::vector<ButtonTemplateElement*>
-    MakeButtonTemplates(engine::AssetRegistry& assets, const std::filesystem::path& assetsDirectory,
-                        std::function<void()> playClick);
+    // What game.json's "interface" section authors: the buttons' press scale ("pressScale": keys
+    // of time, value and optional "in"/"out" tangents), "resetWhenPointerUp", and how long a hold
+    // anywhere unlocks logging ("logUnlockHoldSeconds"). A bad or missing entry keeps its default,
+    // a bad one with an error logged.
+    struct Authored {
+        engine::AnimationCurve pressScale;
+        bool resetWhenPointerUp = false;
+        float logUnlockHoldSeconds = 8.0f;
+    };
+    static Authored ReadAuthored(const std::filesystem::path& assetsDirectory);
+    // The buttons' shared feedback: the click sound through `playClick` (skipped when empty), then
+    // the press scale.
+    static std::vector<ButtonTemplateElement*> MakeButtonTemplates(engine::AssetRegistry& assets,
+                                                                   const Authored& authored,
+                                                                   std::function<void()> playClick);
 
     // Makes the interface in `scene`, with its shared assets (texts, the toast event) in `assets`.
     static GameInterface& Build(engine::Scene& scene, engine::AssetRegistry& assets, Parts parts);
