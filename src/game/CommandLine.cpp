@@ -95,14 +95,15 @@ engine::Result<CommandLineOptions> CommandLine::Parse(const std::vector<std::str
                                 engine::Runtime::kMaxFrameRate, text)};
             }
             options.frameRate = *rate;
-        } else if (arg == "--data-dir" || arg == "--assets" || arg == "--screenshot") {
+        } else if (arg == "--data-dir" || arg == "--assets" || arg == "--screenshot" || arg == "--screens") {
             auto value = takeValue(arg == "--screenshot" ? "a file name" : "a folder");
             if (!value) return value.Error();
             const std::string_view text = *value;
             if (text.empty()) return engine::Error{fmt::format("{} needs a non-empty value", arg)};
-            auto& target = arg == "--data-dir" ? options.dataDir
-                           : arg == "--assets" ? options.assetsDir
-                                               : options.screenshot;
+            auto& target = arg == "--data-dir"  ? options.dataDir
+                           : arg == "--assets"  ? options.assetsDir
+                           : arg == "--screens" ? options.screens
+                                                : options.screenshot;
             target = std::string(text);
         } else if (arg == "--frames") {
             auto value = takeValue("a number of frames");
@@ -137,6 +138,10 @@ engine::Result<CommandLineOptions> CommandLine::Parse(const std::vector<std::str
         }
         if (!flagged) return flagged.Error();
     }
+    if (options.screens && (options.frames || options.screenshot || options.autoplay)) {
+        return engine::Error{"--screens runs the game itself until its gallery is written: it takes no "
+                             "--frames, --screenshot or --autoplay"};
+    }
     if (options.screenshot && !options.frames) {
         return engine::Error{"--screenshot needs --frames N (the picture is taken after the last frame)"};
     }
@@ -169,6 +174,8 @@ std::string CommandLine::Usage(std::string_view program) {
         "                       each (a frame time: the wall time between two frame starts, in ms)\n"
         "      --log            write the log to the terminal for this run; without it only a debug\n"
         "                       build logs, or a release build where logging was unlocked\n"
+        "      --screens DIR    write the interface's screens (the HUD, the settings and a toast) in\n"
+        "                       ten languages as PNGs into DIR, drawn offscreen, then exit\n"
         "\n"
         "--window, --frame-rate and --log win over the game's own settings for the whole run.\n"
         "\n"

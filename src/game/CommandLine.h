@@ -28,6 +28,7 @@ struct CommandLineOptions {
     std::optional<int> frameRate;             // 0: unpaced, vertical sync off
     bool stats = false;                       // print the frame times at exit
     bool log = false;                         // write the log this run, whatever the settings say
+    std::optional<std::string> screens;       // folder for the gallery of interface screens
 };
 
 class CommandLine {

@@ -14,9 +14,10 @@
 #include "game/CommandLine.h"
 #include "game/Game.h"
 #include "game/GameData.h"
-#include "game/GameSound.h"
 #include "game/GameServices.h"
+#include "game/GameSound.h"
 #include "game/LogSwitch.h"
+#include "game/ScreenGallery.h"
 
 #include <cstdio>
 #include <memory>
@@ -83,6 +84,12 @@ int main(int argc, char** argv) {
     runtimeOptions.frameRate = options.frameRate;
     runtimeOptions.windowSize = options.window;
     runtimeOptions.stats = options.stats;
+    if (options.screens) {
+        // The gallery draws offscreen at the window's size, 1080x1920 unless --window says otherwise.
+        runtimeOptions.headless = true;
+        runtimeOptions.drawHeadless = true;
+        runtimeOptions.frameRate = 0;
+    }
     if (options.screenshot) {
         runtimeOptions.screenshot = *options.screenshot;
         // A run killed while writing its picture left a temporary file beside it.
@@ -99,14 +106,14 @@ int main(int argc, char** argv) {
     // The interface draws over the world every frame; it leaves the renderer before the runtime goes.
     engine::CanvasOverlay canvasOverlay(runtime->Renderer());
     const decant::GameData gameData = decant::GameData::Setup(runtime->Assets(), runtime->GetScene());
-    // Vibration, share and rate over the platform's services, which a frame driver steps.
-    decant::GameServices::Setup(runtime->Assets(), runtime->GetScene(),
-                                {&runtime->Backend(), runtime->GetWindow() != nullptr},
-                                runtimeOptions.assetsDirectory, gameData.Storage());
     // The sounds, their switches and the sound service's event, before the game that plays them.
     const decant::GameSound& sound =
         decant::GameSound::Setup(runtime->Assets(), runtime->GetScene(), runtime->Audio(),
                                  runtimeOptions.assetsDirectory, gameData.Storage());
+    // Vibration, share and rate over the platform's services, which a frame driver steps.
+    decant::GameServices::Setup(runtime->Assets(), runtime->GetScene(),
+                                {&runtime->Backend(), runtime->GetWindow() != nullptr},
+                                runtimeOptions.assetsDirectory, gameData.Storage());
     // Nothing draws a plain headless run, so it makes no pictures.
     const decant::Pictures pictures =
         runtime->DrawsPictures() ? decant::Pictures::Make : decant::Pictures::Skip;
@@ -125,8 +132,20 @@ int main(int argc, char** argv) {
     // The first level is built in the first frame, from the saved index.
     if (options.level) game->GetParts().levelIndex->SetValue(*options.level - 1);
     if (options.autoplay) game->gameObject().AddComponent<decant::Autoplay>().generator = &game->Generator();
+    bool galleryWritten = true;
+    if (options.screens) {
+        auto& gallery = game->gameObject().AddComponent<decant::ScreenGallery>();
+        gallery.folder = *options.screens;
+        gallery.ui = &game->Interface();
+        gallery.backend = &runtime->Backend();
+        gallery.onDone = [&runtime, &galleryWritten](bool allWritten) {
+            galleryWritten = allWritten;
+            runtime->RequestQuit();
+        };
+    }
     sound.PlayMusic();
-    const int exitCode = runtime->Run();
+    int exitCode = runtime->Run();
+    if (!galleryWritten && exitCode == 0) exitCode = 1;
     if (options.stats) {
         std::fputs(engine::DescribeFrameTimes(engine::SummariseFrameTimes(runtime->FrameTimes())).c_str(),
                    stdout);

@@ -43,6 +43,8 @@ TEST(Program, BadArgumentsExitWithTwoAndSayWhy) {
         {{"--window", "0x960"}, "--window needs WIDTHxHEIGHT"},
         {{"--window", "540by960"}, "not \"540by960\""},
         {{"--frame-rate", "-1"}, "--frame-rate needs a whole number from 0"},
+        {{"--screens", "out", "--frames", "3"}, "--screens runs the game itself"},
+        {{"--screens"}, "--screens needs"},
     };
     for (const auto& [arguments, message] : cases) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
@@ -149,6 +151,34 @@ TEST(Program, ScreenshotShowsTheBoardWithItsLiquidInTheBottles) {
         palette.push_back(engine::ToColor32(entry.color));
     const int liquid = PixelsNear(*image, palette, 40);
     EXPECT_GT(liquid, image->Width() * image->Height() / 16 / 200) << "about 0.5% of the screen or more";
+}
+
+// The gallery: every screen in every language of it, the texts of one language not those of
+// another, and the player's language choice left as it was.
+TEST(Program, ScreensWritesTheInterfaceInEveryLanguageOfTheGallery) {
+    decant::test::TempDir data;
+    const auto folder = data / "screens";
+    const Result result =
+        RunProgram({"--screens", folder.string(), "--window", "270x480", "--data-dir", data.Path().string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<std::string> languages = {
+        "English", "Arabic",  "Hebrew",    "Japanese", "Korean", "ChineseSimplified", "ChineseTraditional",
+        "Thai",    "Russian", "Vietnamese"};
+    for (const char* screen : {"hud", "settings", "languages", "toast"}) {
+        for (const std::string& language : languages) {
+            const auto image =
+                engine::Image::LoadPng(folder / (std::string(screen) + "-" + language + ".png"));
+            ASSERT_TRUE(image.has_value()) << screen << " " << language;
+            EXPECT_EQ(image->Width(), 270);
+        }
+    }
+    const auto english = engine::Image::LoadPng(folder / "settings-English.png");
+    const auto arabic = engine::Image::LoadPng(folder / "settings-Arabic.png");
+    EXPECT_FALSE(*english == *arabic) << "the texts change with the language";
+    // Nothing was stored as the player's choice: the next start follows the device again.
+    std::ifstream prefs(data / "prefs.json");
+    const std::string stored((std::istreambuf_iterator<char>(prefs)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(stored.find("\"CurrentLanguage\": \"Vietnamese\""), std::string::npos) << stored;
 }
 
 // An int in the save file of a data folder; nothing if the file cannot be read or has no such key.

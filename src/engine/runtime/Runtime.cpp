@@ -75,7 +75,7 @@ Runtime::~Runtime() {
 Result<void> Runtime::Init() {
     _shaders = std::make_unique<ShaderLibrary>(_options.assetsDirectory);
     _pacing = ChoosePacing(Application::Current().Settings(), _options.frameRate);
-    const bool needsGl = !_options.headless || _options.screenshot.has_value();
+    const bool needsGl = !_options.headless || _options.screenshot.has_value() || _options.drawHeadless;
     if (needsGl) {
         WindowSettings settings;
         settings.title = _options.title;

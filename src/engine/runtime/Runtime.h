@@ -75,6 +75,9 @@ struct RuntimeOptions {
     std::optional<ScreenSize> windowSize;
     // Keep the frame times of the run (FrameTimes()).
     bool stats = false;
+    // A headless run that still draws, offscreen with OpenGL, for programs that read their frames
+    // back (a gallery of screens); a run with a screenshot does so anyway.
+    bool drawHeadless = false;
 };
 
 // How the loop paces its frames.
