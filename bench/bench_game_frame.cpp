@@ -22,7 +22,12 @@
 #include "engine/render/ShaderLibrary.h"
 #include "engine/render/gles/GlesRenderBackend.h"
 #include "engine/render/gles/Window.h"
+#include "engine/text/TextEngine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasOverlay.h"
+#include "engine/ui/Text.h"
 #include "game/Game.h"
+#include "game/GameInterface.h"
 #include "levels/LevelBuilder.h"
 
 #include <GLES3/gl3.h>
@@ -280,6 +285,85 @@ void BM_GameFrame(benchmark::State& state) {
     state.counters["clear_over_raw"] = clear / raw;
     run.reset(); // the scene goes before the backend that drew it
 }
+// The same board with the game's interface over it: the HUD alone, or with the settings or the
+// language list open (over 40 texts), drawn by the canvas overlay. Frames with the interface and without it (its canvas switched
+// off) alternate, so both see the same pours and the same machine.
+void BM_GameFrameWithInterface(benchmark::State& state) {
+    engine::Log::SetEnabled(false);
+    const engine::ScreenSize size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+    GlTarget& target = Target(size);
+    if (!target.window) {
+        state.SkipWithError(("no OpenGL ES context: " + target.error).c_str());
+        return;
+    }
+    const std::optional<int> level = FirstLevelWithBottles(kBottles);
+    if (!level) {
+        state.SkipWithError("no shipped level has 14 bottles");
+        return;
+    }
+    engine::Window& window = *target.window;
+    engine::ShaderLibrary shaders(kAssets);
+    engine::GlesRenderBackend backend(window, shaders);
+    decant::LevelBuilder::ResetMemorySavedDictForTests();
+    decant::BottleView::ResetPickupState();
+    auto run = std::make_unique<GameScene>(backend);
+    auto overlay = std::make_unique<engine::CanvasOverlay>(run->renderer);
+    run->game = decant::Game::Build(run->scene, run->registry, nullptr, kAssets, run->storage);
+    if (run->game == nullptr) {
+        state.SkipWithError("the game cannot start from the shipped assets");
+        return;
+    }
+    run->game->GetParts().levelIndex->SetValue(*level);
+    decant::GameInterface& ui = run->game->Interface();
+    if (state.range(2) == 1) ui.OpenSettings();
+    if (state.range(2) == 2) ui.OpenLanguages();
+    engine::Canvas& canvas = *ui.GetCanvas();
+    const auto frame = [&](bool withInterface) {
+        canvas.SetEnabled(withInterface);
+        run->KeepPouring();
+        return SceneFrameMs(run->scene, window);
+    };
+    for (int i = 0; i < kWarmFrames; ++i) {
+        frame(true);
+        frame(false);
+    }
+    engine::TextEngine* text = engine::TextEngine::Shared();
+    const std::uint64_t rasterisedBefore = text != nullptr ? text->Rasterisations() : 0;
+    int texts = 0;
+    for (engine::Text* t : ui.gameObject().GetComponentsInChildren<engine::Text>())
+        texts += t->IsActiveAndEnabled() ? 1 : 0;
+
+    std::vector<double> withMs, withoutMs;
+    double drawCalls = 0.0;
+    for (auto _ : state) {
+        withMs.push_back(frame(true));
+        drawCalls = backend.Stats().drawCalls;
+        state.PauseTiming();
+        withoutMs.push_back(frame(false));
+        state.ResumeTiming();
+    }
+    const double with = Median(withMs), without = Median(withoutMs);
+    state.counters["texts"] = texts;
+    state.counters["drawCalls"] = drawCalls;
+    state.counters["steady_rasterisations"] =
+        static_cast<double>((text != nullptr ? text->Rasterisations() : 0) - rasterisedBefore);
+    state.counters["board_ms"] = without;
+    state.counters["with_interface_ms"] = with;
+    state.counters["interface_over_board"] = with / without;
+    overlay.reset();
+    run.reset();
+}
+
+// popup: 0 the HUD alone, 1 the settings open, 2 the language list open.
+BENCHMARK(BM_GameFrameWithInterface)
+    ->Args({1080, 1920, 0})
+    ->Args({1080, 1920, 1})
+    ->Args({1080, 1920, 2})
+    ->ArgNames({"w", "h", "popup"})
+    ->UseRealTime()
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_GameFrame)
     ->Args({1080, 1920})
     ->Args({540, 960})
