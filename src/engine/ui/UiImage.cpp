@@ -43,6 +43,23 @@ float Lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
 
+// Where a whole sprite goes in the element and which part of its texture it shows: the element's
+// area (fitted to the sprite's shape when asked) and the sprite's texture coordinates.
+struct SpritePlacement {
+    Area area;
+    Vec2 uvMin{0.0f, 0.0f};
+    Vec2 uvMax{1.0f, 1.0f};
+};
+
+SpritePlacement SpriteArea(const RectTransform& element, const Sprite* sprite, bool preserveAspect) {
+    SpritePlacement placement{LocalArea(element)};
+    if (sprite == nullptr) return placement;
+    placement.uvMin = sprite->UvMin();
+    placement.uvMax = sprite->UvMax();
+    if (preserveAspect) placement.area = FitAspect(placement.area, *sprite);
+    return placement;
+}
+
 } // namespace
 
 void UiImage::SetSprite(std::shared_ptr<Sprite> sprite) {
@@ -135,14 +152,7 @@ void UiImage::PopulateMesh(UiMeshBuilder& builder) const {
 }
 
 void UiImage::PopulateSimple(UiMeshBuilder& builder) const {
-    Area area = LocalArea(*GetRectTransform());
-    Vec2 uvMin{0.0f, 0.0f};
-    Vec2 uvMax{1.0f, 1.0f};
-    if (_sprite) {
-        uvMin = _sprite->UvMin();
-        uvMax = _sprite->UvMax();
-        if (_preserveAspect) area = FitAspect(area, *_sprite);
-    }
+    auto [area, uvMin, uvMax] = SpriteArea(*GetRectTransform(), _sprite.get(), _preserveAspect);
     builder.AddRect(area.min, area.max, uvMin, uvMax, Color::White());
 }
 
@@ -188,14 +198,7 @@ void UiImage::PopulateSliced(UiMeshBuilder& builder) const {
 
 void UiImage::PopulateFilled(UiMeshBuilder& builder) const {
     if (_fillAmount <= 0.0f) return;
-    Area area = LocalArea(*GetRectTransform());
-    Vec2 uvMin{0.0f, 0.0f};
-    Vec2 uvMax{1.0f, 1.0f};
-    if (_sprite) {
-        uvMin = _sprite->UvMin();
-        uvMax = _sprite->UvMax();
-        if (_preserveAspect) area = FitAspect(area, *_sprite);
-    }
+    auto [area, uvMin, uvMax] = SpriteArea(*GetRectTransform(), _sprite.get(), _preserveAspect);
     const bool fromFar = _fillOrigin == 1;
     const float t = fromFar ? 1.0f - _fillAmount : _fillAmount;
     if (_fillMethod == FillMethod::Horizontal) {
@@ -224,14 +227,7 @@ void UiImage::PopulateFilled(UiMeshBuilder& builder) const {
 
 void UiImage::PopulateRadial(UiMeshBuilder& builder) const {
     if (_fillAmount <= 0.0f) return;
-    Area area = LocalArea(*GetRectTransform());
-    Vec2 uvMin{0.0f, 0.0f};
-    Vec2 uvMax{1.0f, 1.0f};
-    if (_sprite) {
-        uvMin = _sprite->UvMin();
-        uvMax = _sprite->UvMax();
-        if (_preserveAspect) area = FitAspect(area, *_sprite);
-    }
+    auto [area, uvMin, uvMax] = SpriteArea(*GetRectTransform(), _sprite.get(), _preserveAspect);
     const Vec2 centre = (area.min + area.max) * 0.5f;
     const Vec2 half = (area.max - area.min) * 0.5f;
     const Vec2 uvCentre = (uvMin + uvMax) * 0.5f;
