@@ -286,8 +286,8 @@ void BM_GameFrame(benchmark::State& state) {
     run.reset(); // the scene goes before the backend that drew it
 }
 // The same board with the game's interface over it: the HUD alone, or with the settings or the
-// language list open (over 40 texts), drawn by the canvas overlay. Frames with the interface and without it (its canvas switched
-// off) alternate, so both see the same pours and the same machine.
+// language list open (over 40 texts), drawn by the canvas overlay. Frames with the interface and without it
+// (its canvas switched off) alternate, so both see the same pours and the same machine.
 void BM_GameFrameWithInterface(benchmark::State& state) {
     engine::Log::SetEnabled(false);
     const engine::ScreenSize size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
