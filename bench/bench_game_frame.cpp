@@ -217,20 +217,33 @@ double RawClearMs(engine::Window& window, int frame) {
     return MsSince(start);
 }
 
-void BM_GameFrame(benchmark::State& state) {
+// The shared window at the row's size (its first two arguments) and the first shipped level of 14
+// bottles, or nothing with the row skipped and why.
+struct BenchSetup {
+    engine::Window* window = nullptr;
+    int level = 0;
+};
+
+std::optional<BenchSetup> Setup(benchmark::State& state) {
     engine::Log::SetEnabled(false);
     const engine::ScreenSize size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
     GlTarget& target = Target(size);
     if (!target.window) {
         state.SkipWithError(("no OpenGL ES context: " + target.error).c_str());
-        return;
+        return std::nullopt;
     }
     const std::optional<int> level = FirstLevelWithBottles(kBottles);
     if (!level) {
         state.SkipWithError("no shipped level has 14 bottles");
-        return;
+        return std::nullopt;
     }
-    engine::Window& window = *target.window;
+    return BenchSetup{target.window.get(), *level};
+}
+
+void BM_GameFrame(benchmark::State& state) {
+    const std::optional<BenchSetup> setup = Setup(state);
+    if (!setup) return;
+    engine::Window& window = *setup->window;
     engine::ShaderLibrary shaders(kAssets);
     engine::GlesRenderBackend backend(window, shaders);
     // Each call is a fresh game, as a fresh process would be: the levels this process kept point at
@@ -243,7 +256,7 @@ void BM_GameFrame(benchmark::State& state) {
         state.SkipWithError("the game cannot start from the shipped assets");
         return;
     }
-    run->game->GetParts().levelIndex->SetValue(*level);
+    run->game->GetParts().levelIndex->SetValue(setup->level);
     for (int frame = 0; frame < kWarmFrames; ++frame) {
         run->KeepPouring();
         SceneFrameMs(run->scene, window);
@@ -289,19 +302,9 @@ void BM_GameFrame(benchmark::State& state) {
 // language list open (over 40 texts), drawn by the canvas overlay. Frames with the interface and without it
 // (its canvas switched off) alternate, so both see the same pours and the same machine.
 void BM_GameFrameWithInterface(benchmark::State& state) {
-    engine::Log::SetEnabled(false);
-    const engine::ScreenSize size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
-    GlTarget& target = Target(size);
-    if (!target.window) {
-        state.SkipWithError(("no OpenGL ES context: " + target.error).c_str());
-        return;
-    }
-    const std::optional<int> level = FirstLevelWithBottles(kBottles);
-    if (!level) {
-        state.SkipWithError("no shipped level has 14 bottles");
-        return;
-    }
-    engine::Window& window = *target.window;
+    const std::optional<BenchSetup> setup = Setup(state);
+    if (!setup) return;
+    engine::Window& window = *setup->window;
     engine::ShaderLibrary shaders(kAssets);
     engine::GlesRenderBackend backend(window, shaders);
     decant::LevelBuilder::ResetMemorySavedDictForTests();
@@ -313,7 +316,7 @@ void BM_GameFrameWithInterface(benchmark::State& state) {
         state.SkipWithError("the game cannot start from the shipped assets");
         return;
     }
-    run->game->GetParts().levelIndex->SetValue(*level);
+    run->game->GetParts().levelIndex->SetValue(setup->level);
     decant::GameInterface& ui = run->game->Interface();
     if (state.range(2) == 1) ui.OpenSettings();
     if (state.range(2) == 2) ui.OpenLanguages();
