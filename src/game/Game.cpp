@@ -28,6 +28,7 @@
 #include "game/GameInterface.h"
 #include "game/GameServices.h"
 #include "game/GameSound.h"
+#include "game/InterfaceArt.h"
 #include "game/PictureCache.h"
 #include "game/ScreenFit.h"
 #include "levels/AutoGenerateBottle.h"
@@ -149,6 +150,17 @@ std::vector<engine::Image> BottlePictures(const BottleShape& shape, float pixels
 // The background picture's size: a quarter of the design screen's.
 int BackgroundPixels(float designPixels) {
     return std::max(1, static_cast<int>(designPixels) / kBackgroundDownscale);
+}
+
+// The interface's atlas, kept like the other pictures (its code is part of the picture code key).
+engine::Image InterfacePicture(const PictureCache& cache) {
+    const std::uint64_t key = PictureCache::Hash(static_cast<float>(InterfaceArt::kDefaultCellSize), 0);
+    std::vector<engine::Image> picture = cache.Get("interface", key, 1, [] {
+        std::vector<engine::Image> drawn;
+        drawn.push_back(InterfaceArt::Atlas().image);
+        return drawn;
+    });
+    return std::move(picture[0]);
 }
 
 engine::Image BackgroundPicture(const GameConfig::Layout& layout, const PictureCache& cache) {
@@ -539,7 +551,8 @@ Game::Drawn Game::DrawPictures(const Sources& sources) {
     const PictureCache cache(sources.pictureFolder);
     const float pixelsPerUnit = sources.config.layout.pixelsPerUnit;
     return {BackgroundPicture(sources.config.layout, cache),
-            BottlePictures(sources.bottleShape, pixelsPerUnit, cache, sources.bottleShapeFile)};
+            BottlePictures(sources.bottleShape, pixelsPerUnit, cache, sources.bottleShapeFile),
+            InterfacePicture(cache)};
 }
 
 Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::Input* input,
@@ -616,7 +629,7 @@ Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::I
 
     auto& game = scene.CreateGameObject("Game").AddComponent<Game>(std::move(parts));
     game.MakeGenerator(assets, drawn.bottle);
-    game.MakeInterface(assets, sources.assetsDirectory);
+    game.MakeInterface(assets, sources.assetsDirectory, std::move(drawn.interface));
     return &game;
 }
 
@@ -662,13 +675,15 @@ void Game::MakeGenerator(engine::AssetRegistry& assets, const std::vector<engine
     _generator = &generator;
 }
 
-void Game::MakeInterface(engine::AssetRegistry& assets, const std::filesystem::path& assetsDirectory) {
+void Game::MakeInterface(engine::AssetRegistry& assets, const std::filesystem::path& assetsDirectory,
+                         engine::Image atlasPicture) {
     GameInterface::Parts ui;
     ui.controller = _parts.levelController;
     ui.generator = _generator;
     ui.levelIndex = _parts.levelIndex;
     ui.eventSystem = _parts.eventSystem;
     ui.drawn = _parts.pictures == Pictures::Make;
+    ui.atlasPicture = std::move(atlasPicture);
     ui.assetsDirectory = assetsDirectory;
     const GameSound* sound = GameSound::Find(assets);
     if (sound != nullptr) {

@@ -116,6 +116,7 @@ public:
     struct Drawn {
         engine::Image background;
         std::vector<engine::Image> bottle;
+        engine::Image interface; // the interface's atlas (InterfaceArt)
     };
     // What Build reads from the assets folder; tests may hand in their own.
     struct Sources {
@@ -169,7 +170,8 @@ private:
     // The bottle's pictures: its body, border and lid, or none (nothing draws the run).
     void MakeGenerator(engine::AssetRegistry& assets, const std::vector<engine::Image>& bottlePictures);
     // The HUD and the popups, over the board; after the generator, whose levels it follows.
-    void MakeInterface(engine::AssetRegistry& assets, const std::filesystem::path& assetsDirectory);
+    void MakeInterface(engine::AssetRegistry& assets, const std::filesystem::path& assetsDirectory,
+                       engine::Image atlasPicture);
 
     Parts _parts;
     LevelGenerator* _generator = nullptr; // on a child of this object

@@ -86,10 +86,10 @@ struct Look {
     std::array<std::shared_ptr<engine::Sprite>, kInterfacePieceCount> sprites{};
     int panelBorder = 0;
 
-    static std::shared_ptr<Look> Make(bool drawn) {
+    static std::shared_ptr<Look> Make(bool drawn, engine::Image picture) {
         auto look = std::make_shared<Look>();
         if (!drawn) return look;
-        const InterfaceAtlas atlas = InterfaceArt::Atlas();
+        const InterfaceAtlas atlas = InterfaceArt::Atlas(std::move(picture));
         look->panelBorder = atlas.panelBorder;
         std::shared_ptr<engine::Texture2D> texture = engine::Texture2D::FromImage(atlas.image, "Interface");
         for (int index = 0; index < kInterfacePieceCount; ++index) {
@@ -164,7 +164,8 @@ engine::GameObject& MakeToastMessage(engine::Scene& scene, engine::Transform* pa
 class InterfaceBuilder {
 public:
     InterfaceBuilder(engine::Scene& scene, engine::AssetRegistry& assets, GameInterface& ui)
-        : _scene(scene), _assets(assets), _ui(ui), _look(Look::Make(ui._parts.drawn)) {}
+        : _scene(scene), _assets(assets), _ui(ui),
+          _look(Look::Make(ui._parts.drawn, std::move(ui._parts.atlasPicture))) {}
 
     void Build(engine::Transform& root) {
         BuildTopBar(root);

@@ -18,6 +18,7 @@
 #include "core/AidResult.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/image/Image.h"
 #include "engine/render/AnimationCurve.h"
 #include "ui/Language.h"
 #include "ui/Popup.h"
@@ -73,6 +74,8 @@ public:
         engine::EventSystem* eventSystem = nullptr;
         // Whether anything draws: without, no picture and no text engine is made.
         bool drawn = true;
+        // The interface atlas's picture drawn before (InterfaceArt), or empty to draw it here.
+        engine::Image atlasPicture;
         // Where the text assets and the font table are read from.
         std::filesystem::path assetsDirectory;
         // What every button does on a press (a click sound, a scale): shared assets, in order.

@@ -291,22 +291,39 @@ std::string_view InterfacePieceName(InterfacePiece piece) {
     return index < kNames.size() ? kNames[index] : std::string_view{};
 }
 
-InterfaceAtlas InterfaceArt::Atlas(int cellSize) {
+namespace {
+
+// The cells and the panel's border, with an empty picture of the atlas's size.
+InterfaceAtlas Layout(int cellSize) {
     cellSize = std::max(cellSize, 16);
     const int rows = (kInterfacePieceCount + kColumns - 1) / kColumns;
     InterfaceAtlas atlas;
     atlas.cellSize = cellSize;
     atlas.image = engine::Image(kColumns * cellSize, rows * cellSize);
-    const float margin = 2.0f / static_cast<float>(cellSize);
     // The panel's corner radius (0.2 of a cell) and its margin, plus a pixel of anti-aliasing.
     atlas.panelBorder = static_cast<int>(std::ceil(0.2f * static_cast<float>(cellSize))) + 3;
-    for (int index = 0; index < kInterfacePieceCount; ++index) {
-        const auto piece = static_cast<InterfacePiece>(index);
-        const int column = index % kColumns;
-        const int row = index / kColumns;
-        Draw(atlas.image, column, row, cellSize, Piece(piece, margin));
-        atlas.cells[static_cast<std::size_t>(index)] = CellRect(piece, column, row, cellSize);
-    }
+    for (int index = 0; index < kInterfacePieceCount; ++index)
+        atlas.cells[static_cast<std::size_t>(index)] =
+            CellRect(static_cast<InterfacePiece>(index), index % kColumns, index / kColumns, cellSize);
+    return atlas;
+}
+
+} // namespace
+
+InterfaceAtlas InterfaceArt::Atlas(int cellSize) {
+    InterfaceAtlas atlas = Layout(cellSize);
+    const float margin = 2.0f / static_cast<float>(atlas.cellSize);
+    for (int index = 0; index < kInterfacePieceCount; ++index)
+        Draw(atlas.image, index % kColumns, index / kColumns, atlas.cellSize,
+             Piece(static_cast<InterfacePiece>(index), margin));
+    return atlas;
+}
+
+InterfaceAtlas InterfaceArt::Atlas(engine::Image drawn, int cellSize) {
+    InterfaceAtlas atlas = Layout(cellSize);
+    if (drawn.Width() != atlas.image.Width() || drawn.Height() != atlas.image.Height())
+        return Atlas(cellSize);
+    atlas.image = std::move(drawn);
     return atlas;
 }
 

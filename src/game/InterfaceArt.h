@@ -57,8 +57,12 @@ struct InterfaceAtlas {
 
 class InterfaceArt {
 public:
+    static constexpr int kDefaultCellSize = 128;
     // cellSize in pixels (at least 16): every piece is drawn in a cell of that size.
-    static InterfaceAtlas Atlas(int cellSize = 128);
+    static InterfaceAtlas Atlas(int cellSize = kDefaultCellSize);
+    // The same atlas around a picture drawn before (kept between runs): only its layout is worked
+    // out. A picture of another size than the atlas's is drawn again.
+    static InterfaceAtlas Atlas(engine::Image drawn, int cellSize = kDefaultCellSize);
 };
 
 } // namespace decant
