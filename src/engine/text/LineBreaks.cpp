@@ -110,14 +110,16 @@ ThBrk* ThaiBreaker() {
 }
 
 void MarkThaiWordEnds(std::u32string_view text, std::vector<bool>& breaks) {
-    ThBrk* breaker = ThaiBreaker();
-    if (!breaker) return;
+    // The dictionary is loaded at the first Thai text, so a game that shows none never reads it.
+    ThBrk* breaker = nullptr;
     std::size_t start = 0;
     while (start < text.size()) {
         if (!IsThai(text[start])) {
             ++start;
             continue;
         }
+        if (breaker == nullptr) breaker = ThaiBreaker();
+        if (breaker == nullptr) return;
         std::size_t end = start;
         while (end < text.size() && IsThai(text[end]))
             ++end;
