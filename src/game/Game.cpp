@@ -48,7 +48,7 @@
 #include "presentation/WaterMeshView.h"
 #include "presentation/WaterParticleGenerator.h"
 #include "presentation/WaterParticleView.h"
-#include "ui/CameraFixAspect.h"
+#include "ui/CameraFit.h"
 #include "ui/RectTouchHelper.h"
 #include "ui/VibrateManager.h"
 

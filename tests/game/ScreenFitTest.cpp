@@ -24,7 +24,7 @@
 #include "levels/AutoGenerateBottle.h"
 #include "levels/GenerateBottleFromFile.h"
 #include "support/input/InputHooks.h"
-#include "ui/CameraFixAspect.h"
+#include "ui/CameraFit.h"
 
 #include <SDL.h>
 #include <cstdlib>

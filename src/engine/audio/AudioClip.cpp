@@ -17,11 +17,11 @@ struct WavBuffer {
     ~WavBuffer() { SDL_FreeWAV(bytes); }
 };
 
-Result<std::vector<std::int16_t>> ConvertTo16Bit(const SDL_AudioSpec& spec, const WavBuffer& wav,
+Result<std::vector<std::int16_t>> ConvertTo16Bit(const SDL_AudioSpec& wavFormat, const WavBuffer& wav,
                                                  const std::filesystem::path& path) {
     SDL_AudioCVT cvt;
-    const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                        spec.channels, spec.freq);
+    const int built = SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq,
+                                        AUDIO_S16SYS, wavFormat.channels, wavFormat.freq);
     if (built < 0) return LoadError(path, std::string("cannot convert its samples: ") + SDL_GetError());
     std::vector<Uint8> bytes(static_cast<std::size_t>(wav.length) * static_cast<std::size_t>(cvt.len_mult));
     std::memcpy(bytes.data(), wav.bytes, wav.length);
@@ -57,19 +57,19 @@ Result<std::shared_ptr<AudioClip>> AudioClip::FromSamples(std::string name, std:
 Result<std::shared_ptr<AudioClip>> AudioClip::Load(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return LoadError(path, "no such file");
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     WavBuffer wav;
-    if (SDL_LoadWAV(path.string().c_str(), &spec, &wav.bytes, &wav.length) == nullptr) {
+    if (SDL_LoadWAV(path.string().c_str(), &wavFormat, &wav.bytes, &wav.length) == nullptr) {
         return LoadError(path, std::string("not a WAV file SDL can read (") + SDL_GetError() + ")");
     }
-    if (spec.channels < 1 || spec.channels > kMaxChannels) {
-        return LoadError(path, std::to_string(spec.channels) + " channels (1 or 2 are played)");
+    if (wavFormat.channels < 1 || wavFormat.channels > kMaxChannels) {
+        return LoadError(path, std::to_string(wavFormat.channels) + " channels (1 or 2 are played)");
     }
     if (wav.length == 0) return LoadError(path, "it holds no samples");
-    auto samples = ConvertTo16Bit(spec, wav, path);
+    auto samples = ConvertTo16Bit(wavFormat, wav, path);
     if (!samples) return samples.Error();
     if (samples->empty()) return LoadError(path, "it holds no samples");
-    return FromSamples(path.stem().string(), std::move(samples).Value(), spec.channels, spec.freq);
+    return FromSamples(path.stem().string(), std::move(samples).Value(), wavFormat.channels, wavFormat.freq);
 }
 
 } // namespace engine

@@ -1,4 +1,4 @@
-#include "ui/CameraFixAspect.h"
+#include "ui/CameraFit.h"
 
 #include "engine/core/Log.h"
 

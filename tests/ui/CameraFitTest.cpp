@@ -2,7 +2,7 @@
 // made at enable and at each UpdateView, with the code callbacks before the authored ones; without
 // a camera, an error and nothing else.
 
-#include "ui/CameraFixAspect.h"
+#include "ui/CameraFit.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -17,9 +17,9 @@ namespace {
 
 using decant::CameraFixAspect;
 
-class CameraFixAspectTest : public ::testing::Test {
+class CameraFitTest : public ::testing::Test {
 protected:
-    CameraFixAspectTest() {
+    CameraFitTest() {
         camera = &scene.CreateGameObject("Camera").AddComponent<engine::Camera>();
         camera->SetOrthographicSize(1.0f);
     }
@@ -42,7 +42,7 @@ protected:
     std::vector<std::string> calls;
 };
 
-TEST_F(CameraFixAspectTest, TheSizeShowsTheReferenceWidthTheHeightOrABlendByMatch) {
+TEST_F(CameraFitTest, TheSizeShowsTheReferenceWidthTheHeightOrABlendByMatch) {
     struct Case {
         const char* name;
         engine::Vec2 reference;
@@ -68,7 +68,7 @@ TEST_F(CameraFixAspectTest, TheSizeShowsTheReferenceWidthTheHeightOrABlendByMatc
     }
 }
 
-TEST_F(CameraFixAspectTest, FitsAtEnableAndAtEachUpdateViewButNotByItself) {
+TEST_F(CameraFitTest, FitsAtEnableAndAtEachUpdateViewButNotByItself) {
     camera->SetAspect(0.5f);
     CameraFixAspect& fitter = MakeFitter({6, 10}, 0.0f, camera);
     EXPECT_EQ(calls, (std::vector<std::string>{"OnFit", "onFit"}));
@@ -83,7 +83,7 @@ TEST_F(CameraFixAspectTest, FitsAtEnableAndAtEachUpdateViewButNotByItself) {
     EXPECT_EQ(calls.size(), 4u);
 }
 
-TEST_F(CameraFixAspectTest, WithoutACameraItLogsAndChangesNothing) {
+TEST_F(CameraFitTest, WithoutACameraItLogsAndChangesNothing) {
     engine::CapturingLogSink log;
     CameraFixAspect& unset = MakeFitter({6, 10}, 0.0f, nullptr);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Camera is Null!"));
