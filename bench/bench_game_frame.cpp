@@ -240,23 +240,29 @@ std::optional<BenchSetup> Setup(benchmark::State& state) {
     return BenchSetup{target.window.get(), *level};
 }
 
-void BM_GameFrame(benchmark::State& state) {
-    const std::optional<BenchSetup> setup = Setup(state);
-    if (!setup) return;
-    engine::Window& window = *setup->window;
-    engine::ShaderLibrary shaders(kAssets);
-    engine::GlesRenderBackend backend(window, shaders);
-    // Each call is a fresh game, as a fresh process would be: the levels this process kept point at
-    // the colours of an earlier call's registry, gone since.
+// The game on `level`, fresh as in a new process (the levels this process kept point at the colours
+// of an earlier call's registry, gone since), or nothing with the row skipped.
+std::unique_ptr<GameScene> StartGame(benchmark::State& state, engine::GlesRenderBackend& backend, int level) {
     decant::LevelBuilder::ResetMemorySavedDictForTests();
     decant::BottleView::ResetPickupState();
     auto run = std::make_unique<GameScene>(backend);
     run->game = decant::Game::Build(run->scene, run->registry, nullptr, kAssets, run->storage);
     if (run->game == nullptr) {
         state.SkipWithError("the game cannot start from the shipped assets");
-        return;
+        return nullptr;
     }
-    run->game->GetParts().levelIndex->SetValue(setup->level);
+    run->game->GetParts().levelIndex->SetValue(level);
+    return run;
+}
+
+void BM_GameFrame(benchmark::State& state) {
+    const std::optional<BenchSetup> setup = Setup(state);
+    if (!setup) return;
+    engine::Window& window = *setup->window;
+    engine::ShaderLibrary shaders(kAssets);
+    engine::GlesRenderBackend backend(window, shaders);
+    auto run = StartGame(state, backend, setup->level);
+    if (!run) return;
     for (int frame = 0; frame < kWarmFrames; ++frame) {
         run->KeepPouring();
         SceneFrameMs(run->scene, window);
@@ -307,16 +313,9 @@ void BM_GameFrameWithInterface(benchmark::State& state) {
     engine::Window& window = *setup->window;
     engine::ShaderLibrary shaders(kAssets);
     engine::GlesRenderBackend backend(window, shaders);
-    decant::LevelBuilder::ResetMemorySavedDictForTests();
-    decant::BottleView::ResetPickupState();
-    auto run = std::make_unique<GameScene>(backend);
+    auto run = StartGame(state, backend, setup->level);
+    if (!run) return;
     auto overlay = std::make_unique<engine::CanvasOverlay>(run->renderer);
-    run->game = decant::Game::Build(run->scene, run->registry, nullptr, kAssets, run->storage);
-    if (run->game == nullptr) {
-        state.SkipWithError("the game cannot start from the shipped assets");
-        return;
-    }
-    run->game->GetParts().levelIndex->SetValue(setup->level);
     decant::GameInterface& ui = run->game->Interface();
     if (state.range(2) == 1) ui.OpenSettings();
     if (state.range(2) == 2) ui.OpenLanguages();
