@@ -581,6 +581,8 @@ Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::I
         sources.shaders ? *sources.shaders : ownShaders.emplace(sources.assetsDirectory);
     parts.streamMaterial = shaders.CreateMaterial(kStreamShader, "WaterStream");
     parts.liquidMaterial = shaders.CreateMaterial(kLiquidShader, "Liquid");
+    parts.plainMaterial = shaders.CreateMaterial("color", "Plain");
+    if (parts.plainMaterial) parts.plainMaterial->SetBlend(engine::BlendMode::Opaque);
     parts.areaData = BottleAreaCalculationData::Load(assets, sources.assetsDirectory / kTiltTableFile);
     parts.input = input;
     auto& events = scene.CreateGameObject("EventSystem").AddComponent<engine::EventSystem>();
@@ -684,6 +686,7 @@ void Game::MakeInterface(engine::AssetRegistry& assets, const std::filesystem::p
     ui.eventSystem = _parts.eventSystem;
     ui.drawn = _parts.pictures == Pictures::Make;
     ui.atlasPicture = std::move(atlasPicture);
+    ui.plainMaterial = _parts.plainMaterial;
     ui.assetsDirectory = assetsDirectory;
     const GameSound* sound = GameSound::Find(assets);
     if (sound != nullptr) {

@@ -86,6 +86,8 @@ public:
         // The bottles' one liquid material (each bottle's values go into its own property block) and
         // the bottle shape's tilt table; nullptr when its file cannot be used (logged).
         std::shared_ptr<engine::Material> liquidMaterial;
+        // Plain colour without blending: the interface's opaque panel centres.
+        std::shared_ptr<engine::Material> plainMaterial;
         const BottleAreaCalculationData* areaData = nullptr;
         const BottleConfig* bottleConfig = nullptr;
         std::vector<const ColorObject*> colors; // palette order

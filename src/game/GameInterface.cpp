@@ -85,10 +85,14 @@ Placement Fill(Vec2 inset = {}) {
 struct Look {
     std::array<std::shared_ptr<engine::Sprite>, kInterfacePieceCount> sprites{};
     int panelBorder = 0;
+    // The panel's centre is plain white in the atlas: drawn untextured with this.
+    std::shared_ptr<engine::Material> plainCentre;
 
-    static std::shared_ptr<Look> Make(bool drawn, engine::Image picture) {
+    static std::shared_ptr<Look> Make(bool drawn, engine::Image picture,
+                                      std::shared_ptr<engine::Material> plain) {
         auto look = std::make_shared<Look>();
         if (!drawn) return look;
+        look->plainCentre = std::move(plain);
         const InterfaceAtlas atlas = InterfaceArt::Atlas(std::move(picture));
         look->panelBorder = atlas.panelBorder;
         std::shared_ptr<engine::Texture2D> texture = engine::Texture2D::FromImage(atlas.image, "Interface");
@@ -114,6 +118,7 @@ struct Look {
             const auto border = static_cast<float>(panelBorder);
             image.SetBorder({border, border, border, border});
             image.SetPixelsPerUnitMultiplier(2.0f);
+            image.SetPlainCentre(plainCentre);
         }
         return image;
     }
@@ -165,7 +170,7 @@ class InterfaceBuilder {
 public:
     InterfaceBuilder(engine::Scene& scene, engine::AssetRegistry& assets, GameInterface& ui)
         : _scene(scene), _assets(assets), _ui(ui),
-          _look(Look::Make(ui._parts.drawn, std::move(ui._parts.atlasPicture))) {}
+          _look(Look::Make(ui._parts.drawn, std::move(ui._parts.atlasPicture), ui._parts.plainMaterial)) {}
 
     void Build(engine::Transform& root) {
         BuildTopBar(root);

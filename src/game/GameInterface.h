@@ -36,6 +36,7 @@ class Canvas;
 class EventSystem;
 class GameObject;
 class Input;
+class Material;
 class Scene;
 class Text;
 class TextEngine;
@@ -76,6 +77,9 @@ public:
         bool drawn = true;
         // The interface atlas's picture drawn before (InterfaceArt), or empty to draw it here.
         engine::Image atlasPicture;
+        // An untextured material without blending for the panels' plain centres; nullptr: drawn
+        // from the atlas like the rest.
+        std::shared_ptr<engine::Material> plainMaterial;
         // Where the text assets and the font table are read from.
         std::filesystem::path assetsDirectory;
         // What every button does on a press (a click sound, a scale): shared assets, in order.

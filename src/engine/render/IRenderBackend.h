@@ -2,6 +2,7 @@
 // What draws a frame: the GLES backend on a window, or the null backend that only records. The scene
 // renderer calls, once per frame and in this order:
 //   BeginFrame()                 the target is the game area: the whole window
+//   SetHidden(rect)              optional, at any point: see below
 //   Clear(colour) / Draw(...)    any number, per camera; commands arrive already sorted
 //   EndFrame()                   everything queued is drawn
 // ReadPixels() may be called after EndFrame (and before the host swaps) to see the frame as drawn.
@@ -9,6 +10,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/image/Image.h"
+#include "engine/render/Rect.h"
 #include "engine/render/ScreenSize.h"
 
 #include <optional>
@@ -39,6 +41,11 @@ public:
     // Draws in the given order with one world-to-clip matrix.
     virtual void Draw(std::span<const DrawCommand> commands, const Mat4& viewProjection) = 0;
     virtual void EndFrame() = 0;
+    // Until the next call (or the frame's end), clears and draws may leave out the pixels of `rect`
+    // (game-area pixels, origin bottom-left): something drawn later in the frame covers every one of
+    // them with opaque colour, so nothing drawn there before it would show. An empty rect draws all
+    // again. Backends that cannot leave pixels out ignore it; the frame looks the same either way.
+    virtual void SetHidden(PixelRect /*rect*/) {}
     // The clock shaders read as "_Time" (game seconds) unless a block or material sets it; the
     // scene renderer sets it before each frame. Backends without shaders ignore it.
     virtual void SetShaderTime(float /*seconds*/) {}

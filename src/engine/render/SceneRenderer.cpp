@@ -13,6 +13,14 @@ namespace engine {
 void SceneRenderer::Render(Scene& scene) {
     _backend.SetShaderTime(static_cast<float>(scene.time().time));
     _backend.BeginFrame();
+    // The topmost overlay's opaque cover hides everything drawn before it there, the world and the
+    // overlays below it included, so none of that is drawn: a popup's panel spares the board's fill.
+    PixelRect hidden;
+    for (RenderOverlay* overlay : _overlays) {
+        const PixelRect cover = overlay->PrepareOverlay(scene, _backend);
+        if (!cover.IsEmpty()) hidden = cover;
+    }
+    _backend.SetHidden(hidden);
     CollectCommands(scene);
     const std::vector<Camera*> cameras = Camera::AllCameras(scene);
     if (cameras.empty()) {
@@ -29,6 +37,7 @@ void SceneRenderer::Render(Scene& scene) {
     }
     for (RenderOverlay* overlay : _overlays)
         overlay->DrawOverlay(scene, _backend);
+    _backend.SetHidden({});
     _backend.EndFrame();
 }
 

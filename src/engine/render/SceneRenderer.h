@@ -2,9 +2,10 @@
 // Draws a scene once per frame as its FrameHooks::Render: for each enabled camera in depth order,
 // clears (unless the camera says not to) and draws the enabled renderers on active objects whose
 // layer the camera sees, sorted by sorting layer, order in layer and creation order; then the
-// overlays. Without any camera the game area is cleared black and a warning is logged once.
-// Each camera it draws is first given the backend's game area as its screen (Camera::PixelSize), so
-// every camera's aspect and screen points follow the window.
+// overlays. The overlays are prepared before the cameras draw; the rectangle the topmost one says
+// it covers opaquely is hidden from the backend until that overlay draws its cover. Without any camera the
+// game area is cleared black and a warning is logged once. Each camera it draws is first given the backend's
+// game area as its screen (Camera::PixelSize), so every camera's aspect and screen points follow the window.
 
 #include "engine/core/Scene.h"
 #include "engine/render/DrawCommand.h"

@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace engine {
@@ -29,10 +30,13 @@ CanvasOverlay::~CanvasOverlay() {
     if (_renderer != nullptr) _renderer->RemoveOverlay(*this);
 }
 
-void CanvasOverlay::DrawOverlay(Scene& scene, IRenderBackend& backend) {
+PixelRect CanvasOverlay::PrepareOverlay(Scene& scene, IRenderBackend& backend) {
     ++_frame;
+    _isPrepared = true;
+    _prepared = Canvas::ActiveCanvases(scene);
     const ScreenSize screen = backend.GameAreaSize();
-    for (Canvas* canvas : Canvas::ActiveCanvases(scene)) {
+    PixelRect cover;
+    for (Canvas* canvas : _prepared) {
         canvas->SetScreenSize(screen);
         canvas->UpdateLayout();
         CanvasMeshes& meshes = _canvases[canvas->InstanceId()];
@@ -46,10 +50,38 @@ void CanvasOverlay::DrawOverlay(Scene& scene, IRenderBackend& backend) {
             meshes.scale = scale;
             Rebuild(*canvas, meshes);
         }
-        Draw(*canvas, meshes, backend);
+        if (const PixelRect pixels = CoverPixels(*canvas, meshes); !pixels.IsEmpty()) cover = pixels;
     }
     // A canvas that was not drawn this frame gives its meshes back; it rebuilds when it shows again.
     std::erase_if(_canvases, [&](const auto& entry) { return entry.second.lastFrame != _frame; });
+    return cover;
+}
+
+void CanvasOverlay::DrawOverlay(Scene& scene, IRenderBackend& backend) {
+    // Drawn without being prepared first: prepared now, with nothing hidden.
+    if (!_isPrepared) PrepareOverlay(scene, backend);
+    _isPrepared = false;
+    for (const Canvas* canvas : _prepared) {
+        const auto found = _canvases.find(canvas->InstanceId());
+        if (found != _canvases.end()) Draw(*canvas, found->second, backend);
+    }
+    _prepared.clear();
+}
+
+PixelRect CanvasOverlay::CoverPixels(const Canvas& canvas, const CanvasMeshes& meshes) {
+    if (!(meshes.coverMin.x < meshes.coverMax.x && meshes.coverMin.y < meshes.coverMax.y)) return {};
+    const ScreenSize screen = canvas.GetScreenSize();
+    const float scale = canvas.ScaleFactor();
+    // Only pixels wholly inside: the cover's edge pixels are its triangles' to fill, not surely full.
+    const auto inward = [scale](float low, float high, int size) {
+        const int from = std::max(0, static_cast<int>(std::ceil(low * scale)));
+        const int to = std::min(size, static_cast<int>(std::floor(high * scale)));
+        return std::pair{from, to};
+    };
+    const auto [left, right] = inward(meshes.coverMin.x, meshes.coverMax.x, screen.width);
+    const auto [bottom, top] = inward(meshes.coverMin.y, meshes.coverMax.y, screen.height);
+    if (right <= left || top <= bottom) return {};
+    return {left, bottom, right - left, top - bottom};
 }
 
 void CanvasOverlay::TakeStates(const Canvas& canvas) {
@@ -69,13 +101,15 @@ void CanvasOverlay::Rebuild(const Canvas& canvas, CanvasMeshes& meshes) {
     for (Graphic* graphic : canvas.Graphics()) {
         const RectTransform* element = graphic->GetRectTransform();
         graphic->ClearVerticesDirty();
-        if (element == nullptr) continue;
+        if (element == nullptr || graphic->EffectiveColor().a <= 0.0f) continue;
         _builder.Begin(element->LocalToCanvas(), graphic->MainTexture(), graphic->material.get(),
                        graphic->EffectiveColor());
         graphic->PopulateMesh(_builder);
     }
     OrderRuns(_builder.Batches());
     meshes.used = 0;
+    meshes.coverMin = meshes.coverMax = {};
+    float coverArea = 0.0f;
     const std::span<const UiBatch> runs = _builder.Batches();
     std::size_t next = 0;
     while (next < _order.size()) {
@@ -100,6 +134,15 @@ void CanvasOverlay::Rebuild(const Canvas& canvas, CanvasMeshes& meshes) {
         for (; next < _order.size(); ++next) {
             const UiBatch& run = runs[_order[next]];
             if (run.texture != first.texture || run.material != first.material) break;
+            if (run.HasCover()) {
+                const Vec2 size = run.coverMax - run.coverMin;
+                if (size.x * size.y > coverArea) {
+                    coverArea = size.x * size.y;
+                    meshes.coverMin = run.coverMin;
+                    meshes.coverMax = run.coverMax;
+                    meshes.coverBatch = meshes.used - 1;
+                }
+            }
             const auto base = static_cast<std::uint32_t>(positions.size());
             positions.insert(positions.end(), run.positions.begin(), run.positions.end());
             uvs.insert(uvs.end(), run.uvs.begin(), run.uvs.end());
@@ -157,17 +200,28 @@ void CanvasOverlay::Draw(const Canvas& canvas, const CanvasMeshes& meshes, IRend
     const Mat4 world = Mat4::TRS({}, Quat::Identity(), {scale, scale, 1.0f});
     const Mat4 projection = Mat4::Ortho(0.0f, static_cast<float>(screen.width), 0.0f,
                                         static_cast<float>(screen.height), -1.0f, 1.0f);
-    _commands.clear();
-    for (std::size_t i = 0; i < meshes.used; ++i) {
-        const Batch& batch = meshes.batches[i];
-        DrawCommand& command = _commands.emplace_back();
-        command.world = world;
-        command.mesh = batch.mesh.get();
-        command.texture = batch.texture;
-        command.material = batch.material;
-        command.sortingOrder = canvas.SortingOrder();
+    const bool covers = !CoverPixels(canvas, meshes).IsEmpty();
+    const auto draw = [&](std::size_t from, std::size_t to) {
+        _commands.clear();
+        for (std::size_t i = from; i < to; ++i) {
+            const Batch& batch = meshes.batches[i];
+            DrawCommand& command = _commands.emplace_back();
+            command.world = world;
+            command.mesh = batch.mesh.get();
+            command.texture = batch.texture;
+            command.material = batch.material;
+            command.sortingOrder = canvas.SortingOrder();
+        }
+        if (!_commands.empty()) backend.Draw(_commands, projection);
+    };
+    if (!covers) {
+        draw(0, meshes.used);
+        return;
     }
-    backend.Draw(_commands, projection);
+    // What lies below the cover needs drawing only around it; the cover and what is above, everywhere.
+    draw(0, meshes.coverBatch);
+    backend.SetHidden({});
+    draw(meshes.coverBatch, meshes.used);
 }
 
 } // namespace engine

@@ -10,6 +10,11 @@
 //   vertices are rebuilt only when something under the canvas changed (see Graphic.h) or the canvas's scale
 //   did (a text rasterises its glyphs at the pixel size it is shown at); otherwise last frame's meshes are
 //   drawn again.
+// - A graphic whose colour is fully transparent adds no triangles (it is still hit by the pointer).
+// - Layout and rebuilding happen when the frame is prepared, before the world is drawn. The largest
+//   opaque cover of the topmost canvas that has one (a popup's panel, see UiMeshBuilder::Covers) is
+//   answered as hidden to the renderer, so the world and whatever the canvases draw below it are not
+//   drawn there; the hiding ends right before the batch that draws the cover.
 // - Made with a SceneRenderer, it registers itself there and leaves it when destroyed.
 
 #include "engine/core/Math.h"
@@ -41,6 +46,7 @@ public:
     CanvasOverlay(const CanvasOverlay&) = delete;
     CanvasOverlay& operator=(const CanvasOverlay&) = delete;
 
+    PixelRect PrepareOverlay(Scene& scene, IRenderBackend& backend) override;
     void DrawOverlay(Scene& scene, IRenderBackend& backend) override;
 
     // How many times any canvas's vertices were rebuilt, since the overlay was made.
@@ -70,6 +76,10 @@ private:
         std::size_t used = 0; // batches drawn; the rest keep their meshes for a later rebuild
         float scale = 0.0f;   // the canvas's scale at the last rebuild
         std::uint64_t lastFrame = 0;
+        // The largest opaque cover (canvas units) and the batch that draws it; empty: none.
+        Vec2 coverMin;
+        Vec2 coverMax;
+        std::size_t coverBatch = 0;
     };
 
     void TakeStates(const Canvas& canvas);
@@ -77,6 +87,8 @@ private:
     // Fills _order with the runs to draw, in drawing order.
     void OrderRuns(std::span<const UiBatch> runs);
     void Draw(const Canvas& canvas, const CanvasMeshes& meshes, IRenderBackend& backend);
+    // The cover in whole pixels of the screen inside it; empty when there is none.
+    static PixelRect CoverPixels(const Canvas& canvas, const CanvasMeshes& meshes);
 
     SceneRenderer* _renderer = nullptr;
     std::unordered_map<std::int32_t, CanvasMeshes> _canvases; // by the canvas's instance id
@@ -95,6 +107,8 @@ private:
     std::vector<std::size_t> _order;
     std::int64_t _rebuilds = 0;
     std::uint64_t _frame = 0;
+    std::vector<Canvas*> _prepared; // this frame's canvases in drawing order, until they are drawn
+    bool _isPrepared = false;
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/ui/UiImage.h"
 
+#include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/RectTransform.h"
@@ -83,6 +84,12 @@ void UiImage::SetBorder(SpriteBorder border) {
 void UiImage::SetFillCenter(bool fill) {
     if (fill == _fillCenter) return;
     _fillCenter = fill;
+    SetVerticesDirty();
+}
+
+void UiImage::SetPlainCentre(std::shared_ptr<Material> centre) {
+    if (centre == _plainCentre) return;
+    _plainCentre = std::move(centre);
     SetVerticesDirty();
 }
 
@@ -186,14 +193,20 @@ void UiImage::PopulateSliced(UiMeshBuilder& builder) const {
                                   uvMax.x};
     const std::array<float, 4> vs{uvMin.y, uvMin.y + _border.bottom * dv, uvMax.y - _border.top * dv,
                                   uvMax.y};
+    const bool plainCentre = _plainCentre != nullptr;
     for (std::size_t row = 0; row < 3; ++row) {
         for (std::size_t column = 0; column < 3; ++column) {
-            if (row == 1 && column == 1 && !_fillCenter) continue;
+            if (row == 1 && column == 1 && (!_fillCenter || plainCentre)) continue;
             if (xs[column + 1] <= xs[column] || ys[row + 1] <= ys[row]) continue;
             builder.AddRect({xs[column], ys[row]}, {xs[column + 1], ys[row + 1]}, {us[column], vs[row]},
                             {us[column + 1], vs[row + 1]}, Color::White());
         }
     }
+    if (!plainCentre || !_fillCenter || xs[2] <= xs[1] || ys[2] <= ys[1]) return;
+    const bool opaque = EffectiveColor().a >= 1.0f;
+    builder.Switch(nullptr, opaque ? _plainCentre.get() : nullptr);
+    builder.AddRect({xs[1], ys[1]}, {xs[2], ys[2]}, {}, {}, Color::White());
+    if (opaque && _plainCentre->Blend() == BlendMode::Opaque) builder.Covers({xs[1], ys[1]}, {xs[2], ys[2]});
 }
 
 void UiImage::PopulateFilled(UiMeshBuilder& builder) const {

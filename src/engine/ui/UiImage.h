@@ -9,6 +9,10 @@
 // - Sliced: nine parts; the corners keep their size (the border in sprite pixels, converted to canvas
 //   units at pixelsPerUnitMultiplier canvas units a pixel), the edges stretch one way, the centre both
 //   (or is left out with fillCenter false). Borders wider than the rectangle shrink in proportion.
+//   For a sprite whose centre is plain opaque white, a plain-centre material has the centre drawn
+//   untextured in the image's colour, which costs far less fill than sampling the texture: with that
+//   material while the colour is opaque (one that does not blend also hides what lies behind the
+//   centre, which the frame then need not draw), with the default untextured one while it is not.
 // - Filled: only fillAmount (0..1) of the sprite shows, cut horizontally (from the left, or the right
 //   with fillOrigin 1), vertically (from the bottom, or the top with fillOrigin 1) or radially over 360
 //   degrees (clockwise from the top, or counter-clockwise with fillClockwise false).
@@ -45,6 +49,9 @@ public:
     void SetBorder(SpriteBorder border);
     bool FillCenter() const { return _fillCenter; }
     void SetFillCenter(bool fill);
+    const std::shared_ptr<Material>& PlainCentre() const { return _plainCentre; }
+    // nullptr: the centre is drawn from the sprite like the rest.
+    void SetPlainCentre(std::shared_ptr<Material> centre);
     // Canvas units per sprite pixel of the border.
     float PixelsPerUnitMultiplier() const { return _pixelsPerUnit; }
     void SetPixelsPerUnitMultiplier(float multiplier);
@@ -76,6 +83,7 @@ private:
     Type _type = Type::Simple;
     SpriteBorder _border;
     bool _fillCenter = true;
+    std::shared_ptr<Material> _plainCentre;
     float _pixelsPerUnit = 1.0f;
     FillMethod _fillMethod = FillMethod::Horizontal;
     float _fillAmount = 1.0f;

@@ -19,6 +19,21 @@ void UiMeshBuilder::Begin(const Mat4& localToCanvas, const Texture2D* texture, c
     _pendingBatchCheck = true;
 }
 
+void UiMeshBuilder::Switch(const Texture2D* texture, const Material* material) {
+    _texture = texture;
+    _material = material;
+    _pendingBatchCheck = true;
+}
+
+void UiMeshBuilder::Covers(Vec2 min, Vec2 max) {
+    const Mat4& m = _matrix;
+    const bool upright = m.At(0, 1) == 0.0f && m.At(1, 0) == 0.0f && m.At(0, 0) > 0.0f && m.At(1, 1) > 0.0f;
+    if (!upright || _used == 0 || _pendingBatchCheck) return;
+    UiBatch& batch = _batches[_used - 1];
+    batch.coverMin = {m.At(0, 0) * min.x + m.At(0, 3), m.At(1, 1) * min.y + m.At(1, 3)};
+    batch.coverMax = {m.At(0, 0) * max.x + m.At(0, 3), m.At(1, 1) * max.y + m.At(1, 3)};
+}
+
 UiBatch& UiMeshBuilder::Current() {
     if (_pendingBatchCheck) {
         _pendingBatchCheck = false;
@@ -30,6 +45,8 @@ UiBatch& UiMeshBuilder::Current() {
         batch.uvs.clear();
         batch.colors.clear();
         batch.indices.clear();
+        batch.coverMin = {};
+        batch.coverMax = {};
     }
     return _batches[_used - 1];
 }

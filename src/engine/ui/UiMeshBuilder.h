@@ -31,12 +31,23 @@ struct UiBatch {
     std::vector<Vec2> uvs;
     std::vector<Color> colors;
     std::vector<std::uint32_t> indices;
+    // A canvas-space rectangle the run covers with opaque colour (see UiMeshBuilder::Covers), or an
+    // empty one (min not below max).
+    Vec2 coverMin;
+    Vec2 coverMax;
+    bool HasCover() const { return coverMin.x < coverMax.x && coverMin.y < coverMax.y; }
 };
 
 class UiMeshBuilder {
 public:
     // Starts the next run: later vertices go through localToCanvas and are tinted by `tint`.
     void Begin(const Mat4& localToCanvas, const Texture2D* texture, const Material* material, Color tint);
+    // Starts the next run of the same graphic, drawn with another texture and material.
+    void Switch(const Texture2D* texture, const Material* material);
+    // Says that the current run's triangles cover the rectangle (the graphic's own space) with opaque
+    // colour, so that nothing drawn before them shows there. Ignored unless the graphic is shown
+    // upright and unmirrored, where the rectangle stays a rectangle on screen.
+    void Covers(Vec2 min, Vec2 max);
 
     // Counter-clockwise from the bottom-left.
     void AddQuad(const UiVertex& bottomLeft, const UiVertex& bottomRight, const UiVertex& topRight,

@@ -256,6 +256,50 @@ TEST_F(SceneRendererTest, OverlaysDrawAfterEveryCameraUntilRemoved) {
     EXPECT_EQ(overlay.calls, 1);
 }
 
+// Says it covers a rectangle, and draws one mesh after uncovering it.
+struct CoveringOverlay : engine::RenderOverlay {
+    explicit CoveringOverlay(engine::PixelRect rect) : cover(rect) {}
+    engine::PixelRect PrepareOverlay(engine::Scene&, engine::IRenderBackend&) override {
+        ++prepared;
+        return cover;
+    }
+    void DrawOverlay(engine::Scene&, engine::IRenderBackend& target) override {
+        target.SetHidden({});
+        engine::DrawCommand command;
+        command.mesh = &mesh;
+        target.Draw({&command, 1}, engine::Mat4::Identity());
+    }
+    engine::PixelRect cover;
+    engine::Mesh mesh{"cover"};
+    int prepared = 0;
+};
+
+TEST_F(SceneRendererTest, TheTopmostOverlaysCoverIsHiddenFromTheWorldUntilItDraws) {
+    const engine::PixelRect lower{10, 10, 100, 100};
+    const engine::PixelRect upper{300, 400, 200, 500};
+    CoveringOverlay below(lower);
+    CoveringOverlay none({});
+    CoveringOverlay above(upper);
+    for (CoveringOverlay* overlay : {&below, &above, &none})
+        sceneRenderer.AddOverlay(*overlay);
+    Add("world");
+    scene.Step(0.016f);
+    const engine::RecordedFrame& frame = backend.LastFrame();
+    ASSERT_EQ(frame.draws.size(), 4u); // the world, then each overlay's mesh
+    EXPECT_EQ(frame.draws[0].hidden, upper) << "the world lies below the topmost cover";
+    ASSERT_EQ(frame.clearsHidden.size(), 1u);
+    EXPECT_EQ(frame.clearsHidden[0], upper);
+    for (std::size_t i = 1; i < frame.draws.size(); ++i)
+        EXPECT_TRUE(frame.draws[i].hidden.IsEmpty()) << "overlay draw " << i;
+    EXPECT_EQ(below.prepared, 1);
+    EXPECT_EQ(none.prepared, 1);
+
+    // No cover: nothing is hidden.
+    above.cover = below.cover = {};
+    scene.Step(0.016f);
+    EXPECT_TRUE(backend.LastFrame().draws[0].hidden.IsEmpty());
+}
+
 TEST(SortingLayersTest, NamesMapToOrdersAndUnknownNamesWarn) {
     engine::CapturingLogSink log;
     engine::SortingLayers layers;

@@ -1,5 +1,6 @@
 #include "UiTestScene.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/UiMeshBuilder.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -272,6 +274,105 @@ TEST_F(CanvasOverlayTest, NothingIsDrawnForAnEmptyOrInactiveCanvas) {
     canvas.gameObject().SetActive(true);
     ui.Step();
     EXPECT_EQ(InterfaceDraws(ui.backend).size(), 1u) << "shown again, it rebuilds";
+}
+
+} // namespace
+
+namespace {
+
+// A popup over an image: the panel's plain centre, when opaque, hides what is drawn before it.
+struct PopupOverImage {
+    PopupOverImage() {
+        below = &ui.AddImage("Below", canvas.transform(), {}, {1000, 1000});
+        below->SetSprite(tile);
+        panel = &ui.AddImage("Panel", canvas.transform(), {}, {600, 800});
+        panel->SetSprite(MakeSprite(24));
+        panel->SetType(engine::UiImage::Type::Sliced);
+        panel->SetBorder({8, 8, 8, 8});
+        panel->SetPlainCentre(opaque);
+        above = &ui.AddImage("Above", panel->transform(), {}, {100, 100});
+        above->SetSprite(tile);
+        opaque->SetBlend(engine::BlendMode::Opaque);
+        blended->SetBlend(engine::BlendMode::Alpha);
+    }
+
+    decant::test::UiTestScene ui;
+    engine::Canvas& canvas = ui.AddCanvas("Canvas");
+    std::shared_ptr<engine::Sprite> tile = MakeSprite();
+    std::shared_ptr<engine::Material> opaque = std::make_shared<engine::Material>(nullptr, "opaque");
+    std::shared_ptr<engine::Material> blended = std::make_shared<engine::Material>(nullptr, "blended");
+    engine::UiImage* below = nullptr;
+    engine::UiImage* panel = nullptr;
+    engine::UiImage* above = nullptr;
+};
+
+TEST(CanvasCoverTest, AnOpaquePlainCentreHidesWhatIsDrawnBeforeIt) {
+    // The panel spans 240..840 by 560..1360 on the 1080x1920 screen; its centre lies 8 inside.
+    const engine::PixelRect centre{248, 568, 584, 784};
+    const engine::PixelRect none{};
+    struct Case {
+        const char* name;
+        std::function<void(PopupOverImage&)> change;
+        engine::PixelRect cover;
+    };
+    const Case cases[] = {
+        {"opaque centre", [](PopupOverImage&) {}, centre},
+        {"half a pixel off: whole pixels inside only",
+         [](PopupOverImage& t) {
+             t.panel->GetRectTransform()->SetAnchoredPosition({0.5f, -0.25f});
+         },
+         {249, 568, 583, 783}},
+        {"translucent colour", [](PopupOverImage& t) { t.panel->color.a = 0.9f; }, none},
+        {"blending material", [](PopupOverImage& t) { t.panel->SetPlainCentre(t.blended); }, none},
+        {"centre from the sprite", [](PopupOverImage& t) { t.panel->SetPlainCentre(nullptr); }, none},
+        {"no centre", [](PopupOverImage& t) { t.panel->SetFillCenter(false); }, none},
+        {"turned",
+         [](PopupOverImage& t) {
+             t.panel->transform().SetLocalEulerAngles({0, 0, 10});
+         },
+         none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PopupOverImage t;
+        c.change(t);
+        t.ui.Step();
+        const std::vector<engine::RecordedDraw>& draws = t.ui.backend.LastFrame().draws;
+        if (c.cover.IsEmpty()) {
+            for (const engine::RecordedDraw& draw : draws)
+                EXPECT_TRUE(draw.hidden.IsEmpty());
+            continue;
+        }
+        ASSERT_EQ(draws.size(), 4u); // below, the panel's edges, its centre, above
+        EXPECT_EQ(draws[2].command.material, t.opaque.get());
+        EXPECT_EQ(draws[2].command.texture, nullptr) << "the plain centre is drawn untextured";
+        EXPECT_EQ(draws[0].hidden, c.cover) << "below the panel";
+        EXPECT_EQ(draws[1].hidden, c.cover) << "the panel's edges, drawn before its centre";
+        EXPECT_TRUE(draws[2].hidden.IsEmpty()) << "the centre itself";
+        EXPECT_TRUE(draws[3].hidden.IsEmpty()) << "above the centre";
+    }
+}
+
+TEST(CanvasCoverTest, ATranslucentPlainCentreIsDrawnUntexturedWithTheDefaultMaterial) {
+    PopupOverImage t;
+    t.panel->color = {0.2f, 0.4f, 0.6f, 0.5f};
+    t.ui.Step();
+    const std::vector<engine::DrawCommand> draws = InterfaceDraws(t.ui.backend);
+    ASSERT_EQ(draws.size(), 4u);
+    EXPECT_EQ(draws[2].material, nullptr);
+    EXPECT_EQ(draws[2].texture, nullptr);
+    for (const engine::Color& colour : draws[2].mesh->Colors())
+        EXPECT_EQ(colour, t.panel->color);
+}
+
+TEST_F(CanvasOverlayTest, AFullyTransparentGraphicDrawsNothing) {
+    engine::UiImage& hit = ui.AddImage("Hit", canvas.transform(), {}, {300, 300});
+    hit.color = {1, 1, 1, 0};
+    ui.Step();
+    EXPECT_TRUE(InterfaceDraws(ui.backend).empty());
+    hit.color.a = 0.5f;
+    ui.Step();
+    EXPECT_EQ(InterfaceDraws(ui.backend).size(), 1u) << "shown again once it has a colour";
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 // Draws a 9-slice panel through the GL backend offscreen and reads the pixels back: the corners keep
-// their texel size while the panel stretches, and the panel's tint and alpha blend over the world.
+// their texel size while the panel stretches, and the panel's tint and alpha blend over the world; an
+// opaque plain centre hides the world below it without changing a pixel.
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/image/Image.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderOverlay.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/ShaderLibrary.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/gles/GlesRenderBackend.h"
 #include "engine/render/gles/Window.h"
@@ -179,6 +183,73 @@ TEST_F(SlicedPanelGlTest, TintAndAlphaBlendOverWhatIsBehind) {
     const engine::Image plain = Frame();
     EXPECT_EQ(At(plain, 100, 60), (engine::Color32{255, 255, 0, 255}));
     EXPECT_EQ(At(plain, 4, 4), (engine::Color32{255, 255, 0, 255}));
+}
+
+// The canvas overlay with its cover kept from the renderer, so the world below it is drawn whole.
+class UncoveredOverlay : public engine::RenderOverlay {
+public:
+    explicit UncoveredOverlay(engine::SceneRenderer& renderer) : _renderer(renderer) {
+        renderer.AddOverlay(*this);
+    }
+    ~UncoveredOverlay() override { _renderer.RemoveOverlay(*this); }
+    UncoveredOverlay(const UncoveredOverlay&) = delete;
+    UncoveredOverlay& operator=(const UncoveredOverlay&) = delete;
+    engine::PixelRect PrepareOverlay(engine::Scene& scene, engine::IRenderBackend& backend) override {
+        _canvas.PrepareOverlay(scene, backend);
+        return {};
+    }
+    void DrawOverlay(engine::Scene& scene, engine::IRenderBackend& backend) override {
+        _canvas.DrawOverlay(scene, backend);
+    }
+
+private:
+    engine::SceneRenderer& _renderer;
+    engine::CanvasOverlay _canvas;
+};
+
+TEST_F(SlicedPanelGlTest, AnOpaquePlainCentreHidesTheWorldWithoutChangingAPixel) {
+    // A world of stripes over the whole view, and a turned sprite that crosses the panel's edge.
+    auto stripes = std::make_shared<engine::Texture2D>(8, 8, "stripes");
+    stripes->SetFilter(engine::FilterMode::Point);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x)
+            stripes->SetPixel(
+                x, y, {static_cast<std::uint8_t>(x * 30), 90, static_cast<std::uint8_t>(y * 30), 255});
+    }
+    stripes->Apply();
+    scene->FindRoot("Camera")->transform().SetPosition({0, 0, -10});
+    engine::GameObject& world = scene->CreateGameObject("World");
+    world.AddComponent<engine::SpriteRenderer>().SetSprite(engine::Sprite::Create(stripes, 0.5f));
+    engine::GameObject& crossing = scene->CreateGameObject("Crossing");
+    crossing.transform().SetLocalEulerAngles({0, 0, 30});
+    crossing.transform().SetLocalPosition({1.2f, 0.3f, 0});
+    auto& crossingRenderer = crossing.AddComponent<engine::SpriteRenderer>();
+    crossingRenderer.SetSprite(engine::Sprite::Create(stripes, 4.0f));
+    crossingRenderer.SetSortingOrder(1);
+
+    auto plain = std::make_shared<engine::Material>(shaders.Get("color"), "Plain");
+    plain->SetBlend(engine::BlendMode::Opaque);
+    panel->SetType(engine::UiImage::Type::Sliced);
+    panel->color = {0.9f, 0.8f, 0.7f, 1.0f};
+    panel->SetPlainCentre(plain);
+
+    const engine::Image hidden = Frame();
+    const int hiddenCalls = backend->Stats().drawCalls;
+    overlay.reset();
+    const UncoveredOverlay whole(*renderer);
+    const engine::Image drawn = Frame();
+    EXPECT_GT(hiddenCalls, backend->Stats().drawCalls) << "the world drawn in bands around the centre";
+    const engine::Color32 centre = At(drawn, 100, 60);
+    EXPECT_NEAR(centre.r, 230, 1) << "the centre in the panel's colour";
+    EXPECT_NEAR(centre.g, 204, 1);
+    EXPECT_NEAR(centre.b, 179, 1);
+    EXPECT_NE(At(drawn, -30, 60), kBlack) << "the world shows beside the panel";
+    int differing = 0;
+    for (int y = 0; y < drawn.Height(); ++y) {
+        for (int x = 0; x < drawn.Width(); ++x)
+            differing += drawn.GetPixel(x, y) == hidden.GetPixel(x, y) ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace

@@ -154,8 +154,43 @@ void GlesRenderBackend::BeginFrame() {
     glViewport(area.x, area.y, area.width, area.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(area.x, area.y, area.width, area.height);
+    _bands[0] = area;
+    _bandCount = 1;
     // Black until a camera says otherwise; made, if at all, before the first draw.
     _pendingClear = Color::Black();
+}
+
+void GlesRenderBackend::SetHidden(PixelRect rect) {
+    // What is staged was meant for the old rectangle.
+    FlushSprites();
+    const PixelRect area = _window.Viewport();
+    // To the window's pixels, and inside the game area.
+    const int left = std::max(area.x, area.x + rect.x);
+    const int bottom = std::max(area.y, area.y + rect.y);
+    const int right = std::min(area.x + area.width, area.x + rect.x + rect.width);
+    const int top = std::min(area.y + area.height, area.y + rect.y + rect.height);
+    _bandCount = 0;
+    if (rect.IsEmpty() || right <= left || top <= bottom) {
+        _bands[_bandCount++] = area;
+        return;
+    }
+    const std::array<PixelRect, 4> bands{{
+        {area.x, area.y, area.width, bottom - area.y},              // below
+        {area.x, top, area.width, area.y + area.height - top},      // above
+        {area.x, bottom, left - area.x, top - bottom},              // left
+        {right, bottom, area.x + area.width - right, top - bottom}, // right
+    }};
+    for (const PixelRect& band : bands) {
+        if (!band.IsEmpty()) _bands[_bandCount++] = band;
+    }
+}
+
+template <typename DrawCall> void GlesRenderBackend::InVisibleBands(DrawCall&& draw) {
+    for (std::size_t i = 0; i < _bandCount; ++i) {
+        const PixelRect& band = _bands[i];
+        glScissor(band.x, band.y, band.width, band.height);
+        draw();
+    }
 }
 
 void GlesRenderBackend::Clear(Color color) {
@@ -169,7 +204,7 @@ void GlesRenderBackend::FlushClear() {
     const Color color = *_pendingClear;
     _pendingClear.reset();
     glClearColor(color.r, color.g, color.b, color.a);
-    glClear(GL_COLOR_BUFFER_BIT);
+    InVisibleBands([] { glClear(GL_COLOR_BUFFER_BIT); });
     ++_stats.clears;
 }
 
@@ -305,8 +340,11 @@ void GlesRenderBackend::FlushSprites() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(_stagingIndices.size() * sizeof(std::uint16_t)),
                  _stagingIndices.data(), GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_stagingIndices.size()), GL_UNSIGNED_SHORT, nullptr);
-    ++_stats.drawCalls;
+    const auto count = static_cast<GLsizei>(_stagingIndices.size());
+    InVisibleBands([&] {
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr);
+        ++_stats.drawCalls;
+    });
     _staging.clear();
     _stagingIndices.clear();
     _batchSprites = 0;
@@ -320,8 +358,10 @@ void GlesRenderBackend::DrawMesh(const DrawCommand& command, const Material& mat
         ++_stats.skipped;
         return;
     }
-    glDrawElements(GL_TRIANGLES, buffer->IndexCount(), GL_UNSIGNED_INT, nullptr);
-    ++_stats.drawCalls;
+    InVisibleBands([&] {
+        glDrawElements(GL_TRIANGLES, buffer->IndexCount(), GL_UNSIGNED_INT, nullptr);
+        ++_stats.drawCalls;
+    });
 }
 
 GLuint GlesRenderBackend::TextureName(const Texture2D* texture) {
@@ -382,6 +422,7 @@ void GlesRenderBackend::SetBlend(BlendMode mode) {
 
 void GlesRenderBackend::EndFrame() {
     FlushSprites();
+    SetHidden({});
     FlushClear();
     glBindVertexArray(0);
 }

@@ -7,6 +7,8 @@
 // is filled once a frame where it can be: a clear of the game area waits for the first draw after
 // it. A later clear replaces it, and an opaque sprite that covers every pixel of the game area
 // drops it, since it would overwrite it all.
+// While a rectangle is hidden (SetHidden), every clear and draw call is made once for each band of
+// the game area around it, scissored to the band: up to four calls, none when it hides everything.
 // Colours are straight alpha: the Alpha blend mode composites src * a + dst * (1 - a), and the
 // frame's alpha channel accumulates coverage, so read-back pixels are straight alpha too.
 //
@@ -18,6 +20,7 @@
 #include "engine/render/gles/GlesDevice.h"
 #include "engine/render/gles/GlesVertex.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,6 +50,7 @@ public:
     void Clear(Color color) override;
     void Draw(std::span<const DrawCommand> commands, const Mat4& viewProjection) override;
     void EndFrame() override;
+    void SetHidden(PixelRect rect) override;
     void SetShaderTime(float seconds) override { _shaderTime = seconds; }
 
     ScreenSize GameAreaSize() const override;
@@ -85,6 +89,8 @@ private:
              const Texture2D* mainTexture, const Mat4& model);
     void SetBlend(BlendMode mode);
     GLuint TextureName(const Texture2D* texture);
+    // Scissors to each part of the game area left to draw in turn and calls `draw` there.
+    template <typename DrawCall> void InVisibleBands(DrawCall&& draw);
 
     Window& _window;
     std::shared_ptr<GlesDevice> _device;
@@ -101,6 +107,8 @@ private:
     Mat4 _viewProjection;
     std::optional<Color> _pendingClear; // the game area's fill, not made yet
     int _blend = -1;                    // the BlendMode last set, -1 before any
+    std::array<PixelRect, 4> _bands{};  // the game area around the hidden rectangle
+    std::size_t _bandCount = 0;
     float _shaderTime = 0;
     RenderStats _stats;
 };

@@ -4,7 +4,9 @@ namespace engine {
 
 void NullRenderBackend::BeginFrame() {
     _frame.clears.clear();
+    _frame.clearsHidden.clear();
     _frame.draws.clear();
+    _hidden = {};
     _frame.finished = false;
     _stats = {};
     _passes = 0;
@@ -13,13 +15,14 @@ void NullRenderBackend::BeginFrame() {
 
 void NullRenderBackend::Clear(Color color) {
     _frame.clears.push_back(color);
+    _frame.clearsHidden.push_back(_hidden);
     _lastClear = color;
     ++_stats.clears;
 }
 
 void NullRenderBackend::Draw(std::span<const DrawCommand> commands, const Mat4& viewProjection) {
     for (const DrawCommand& command : commands)
-        _frame.draws.push_back({command, viewProjection, _passes});
+        _frame.draws.push_back({command, viewProjection, _passes, _hidden});
     ++_passes;
     _stats.commands += static_cast<int>(commands.size());
 }

@@ -15,11 +15,13 @@ class Renderer;
 struct RecordedDraw {
     DrawCommand command; // its pointers observe objects that may be gone after the frame
     Mat4 viewProjection;
-    int pass = 0; // which Draw call of the frame (one per camera, then overlays)
+    int pass = 0;     // which Draw call of the frame (one per camera, then overlays)
+    PixelRect hidden; // what SetHidden left out when it was drawn
 };
 
 struct RecordedFrame {
     std::vector<Color> clears;
+    std::vector<PixelRect> clearsHidden; // SetHidden's rectangle at each clear
     std::vector<RecordedDraw> draws;
     bool finished = false; // EndFrame was called
 };
@@ -32,6 +34,7 @@ public:
     void Clear(Color color) override;
     void Draw(std::span<const DrawCommand> commands, const Mat4& viewProjection) override;
     void EndFrame() override;
+    void SetHidden(PixelRect rect) override { _hidden = rect; }
 
     ScreenSize GameAreaSize() const override { return _gameArea; }
     std::optional<Image> ReadPixels() override;
@@ -48,6 +51,7 @@ private:
     RecordedFrame _frame;
     RenderStats _stats;
     Color _lastClear = Color::Black();
+    PixelRect _hidden;
     int _passes = 0;
     int _framesBegun = 0;
 };
