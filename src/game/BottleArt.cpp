@@ -1,5 +1,6 @@
 #include "game/BottleArt.h"
 
+#include "engine/render/Mesh.h"
 #include "game/BottleShape.h"
 #include "game/OutlineDistanceField.h"
 
@@ -443,8 +444,7 @@ RowProfile BottleArt::LidReach(const BottleShape& shape, float pixelsPerUnit) {
     return RowProfile::OfPolygon(GrowOutline(trapezoid, cork.round + 0.5f / pixelsPerUnit));
 }
 
-engine::Image BottleArt::Background(int width, int height) {
-    engine::Image image(std::max(1, width), std::max(1, height));
+engine::Color BottleArt::BackgroundColour(float u, float v, float aspect) {
     constexpr Rgb kTop{0.105f, 0.125f, 0.205f};
     constexpr Rgb kMiddle{0.075f, 0.09f, 0.16f};
     constexpr Rgb kBottom{0.045f, 0.055f, 0.105f};
@@ -460,29 +460,34 @@ engine::Image BottleArt::Background(int width, int height) {
                                             {0.90f, 0.22f, 0.09f, 0.035f},
                                             {0.42f, 0.10f, 0.18f, 0.025f},
                                             {0.55f, 0.58f, 0.24f, 0.02f}}};
+    Rgb colour =
+        v > 0.5f ? Mix(kMiddle, kTop, Smooth(0.5f, 1.0f, v)) : Mix(kBottom, kMiddle, Smooth(0.0f, 0.5f, v));
+    // A soft glow behind the upper middle of the board.
+    const float gx = (u - 0.5f);
+    const float gy = (v - 0.6f) * aspect;
+    const float glow = std::exp(-(gx * gx + gy * gy) / 0.35f);
+    colour = Mix(colour, {0.12f, 0.14f, 0.215f}, glow * 0.35f);
+    for (const Glint& glint : kGlints) {
+        const float dx = u - glint.x;
+        const float dy = (v - glint.y) * aspect;
+        const float r = std::sqrt(dx * dx + dy * dy) / glint.radius;
+        colour = Mix(colour, {0.70f, 0.76f, 0.90f}, glint.strength * 0.4f * (1.0f - Smooth(0.7f, 1.0f, r)));
+    }
+    // Vignette: the corners fall off.
+    const float vx = (u - 0.5f) * 2.0f;
+    const float vy = (v - 0.5f) * 2.0f;
+    colour = Scale(colour, 1.0f - 0.25f * Smooth(0.55f, 1.6f, vx * vx + vy * vy));
+    return {colour.r, colour.g, colour.b, 1.0f};
+}
+
+engine::Image BottleArt::Background(int width, int height) {
+    engine::Image image(std::max(1, width), std::max(1, height));
     const float aspect = static_cast<float>(image.Height()) / static_cast<float>(image.Width());
     for (int y = 0; y < image.Height(); ++y) {
         for (int x = 0; x < image.Width(); ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(image.Width());
             const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(image.Height());
-            Rgb colour = v > 0.5f ? Mix(kMiddle, kTop, Smooth(0.5f, 1.0f, v))
-                                  : Mix(kBottom, kMiddle, Smooth(0.0f, 0.5f, v));
-            // A soft glow behind the upper middle of the board.
-            const float gx = (u - 0.5f);
-            const float gy = (v - 0.6f) * aspect;
-            const float glow = std::exp(-(gx * gx + gy * gy) / 0.35f);
-            colour = Mix(colour, {0.12f, 0.14f, 0.215f}, glow * 0.35f);
-            for (const Glint& glint : kGlints) {
-                const float dx = u - glint.x;
-                const float dy = (v - glint.y) * aspect;
-                const float r = std::sqrt(dx * dx + dy * dy) / glint.radius;
-                colour = Mix(colour, {0.70f, 0.76f, 0.90f},
-                             glint.strength * 0.4f * (1.0f - Smooth(0.7f, 1.0f, r)));
-            }
-            // Vignette: the corners fall off.
-            const float vx = (u - 0.5f) * 2.0f;
-            const float vy = (v - 0.5f) * 2.0f;
-            colour = Scale(colour, 1.0f - 0.25f * Smooth(0.55f, 1.6f, vx * vx + vy * vy));
+            const engine::Color colour = BackgroundColour(u, v, aspect);
             // Half a step of noise hides banding once the picture is stretched.
             const float noise = (Hash(x, y) - 0.5f) / 255.0f;
             image.SetPixel(x, y,
@@ -490,6 +495,36 @@ engine::Image BottleArt::Background(int width, int height) {
         }
     }
     return image;
+}
+
+std::shared_ptr<engine::Mesh> BottleArt::BackgroundMesh(Vec2 size, int columns, int rows) {
+    columns = std::max(1, columns);
+    rows = std::max(1, rows);
+    const float aspect = size.x > 0.0f ? size.y / size.x : 1.0f;
+    std::vector<engine::Vec3> positions;
+    std::vector<engine::Color> colours;
+    for (int j = 0; j <= rows; ++j) {
+        const float v = static_cast<float>(j) / static_cast<float>(rows);
+        for (int i = 0; i <= columns; ++i) {
+            const float u = static_cast<float>(i) / static_cast<float>(columns);
+            positions.push_back({(u - 0.5f) * size.x, (v - 0.5f) * size.y, 0.0f});
+            colours.push_back(BackgroundColour(u, v, aspect));
+        }
+    }
+    std::vector<std::uint32_t> indices;
+    const auto at = [columns](int i, int j) { return static_cast<std::uint32_t>(j * (columns + 1) + i); };
+    for (int j = 0; j < rows; ++j) {
+        for (int i = 0; i < columns; ++i) {
+            for (const std::uint32_t index :
+                 {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i + 1, j + 1), at(i, j + 1), at(i, j)})
+                indices.push_back(index);
+        }
+    }
+    auto mesh = std::make_shared<engine::Mesh>("Background");
+    mesh->SetVertices(std::move(positions));
+    mesh->SetColors(std::move(colours));
+    mesh->SetTriangles(std::move(indices));
+    return mesh;
 }
 
 engine::Image BottleArt::Spark(int size) {

@@ -11,7 +11,10 @@
 // - Border: the glass around the inside (wall, lip at the mouth, highlights and a faint tint of the
 //   inside), drawn one order above the body; coloured, so its renderer is left untinted.
 // - Lid: a cork for the mouth, centred on the shape's lid point; coloured.
-// - Background: a soft vertical gradient with a vignette, for the whole design screen.
+// - Background: a soft vertical gradient with a glow, faint glints and a vignette, for the whole
+//   design screen. The game draws it as a coarse mesh coloured at its corners (BackgroundMesh): a
+//   software rasteriser fills per-vertex colour for a fraction of what a stretched picture costs. The
+//   picture (Background) is the same colours at every pixel, the look the mesh is held to.
 // - Spark and Star: white particle pictures (tinted by the particle colour), square.
 // - Dot: a white disc (tinted by its renderer), square.
 
@@ -20,7 +23,12 @@
 #include "game/OutlineDistanceField.h"
 #include "presentation/TightMesh.h"
 
+#include <memory>
 #include <vector>
+
+namespace engine {
+class Mesh;
+}
 
 namespace decant {
 
@@ -47,7 +55,18 @@ public:
     static engine::Image Lid(const BottleShape& shape, float pixelsPerUnit);
     // The lid picture's size in world units (its renderer's sprite is that at pixelsPerUnit).
     static engine::Vec2 LidSize(const BottleShape& shape);
+    // The background's colour at (u, v) across the screen (0..1 each, v up) of height / width `aspect`.
+    static engine::Color BackgroundColour(float u, float v, float aspect);
+    // Its picture: those colours at each pixel's centre, with half a step of noise against banding.
     static engine::Image Background(int width, int height);
+    // Its mesh: a grid of columns x rows cells filling a rectangle of `size` centred on the origin,
+    // opaque, each corner coloured as BackgroundColour there. The default grid keeps the largest
+    // channel within about three steps of the picture at the design size (the glints, a 2% mix at
+    // most, are what a coarser grid smears first); each triangle has a setup cost of its own.
+    static constexpr int kBackgroundColumns = 8;
+    static constexpr int kBackgroundRows = 12;
+    static std::shared_ptr<engine::Mesh> BackgroundMesh(engine::Vec2 size, int columns = kBackgroundColumns,
+                                                        int rows = kBackgroundRows);
     static engine::Image Spark(int size);
     // A white disc filling the square, for small markers (the difficulty pips).
     static engine::Image Dot(int size);

@@ -66,16 +66,16 @@ constexpr const char* kStreamShader = "stream";
 constexpr const char* kLiquidShader = "liquid";
 constexpr const char* kTiltTableFile = "bottle/tilt-table.txt";
 
-// The background picture: a quarter of the design resolution is plenty for a soft gradient.
-constexpr int kBackgroundDownscale = 4;
 constexpr int kBackgroundSortingOrder = -1000;
+// The background's shader: its mesh's corner colours and nothing else.
+constexpr const char* kBackgroundShader = "vertexcolor";
 // The difficulty pips: their picture, size and spacing in world units, and how far below the top
 // of the design screen they sit.
 constexpr int kPipPixels = 32;
 constexpr float kPipSize = 0.28f;
 constexpr float kPipSpacing = 0.42f;
 constexpr float kPipsBelowTop = 1.9f; // under the HUD's difficulty label, inside the band left for the HUD
-// The camera's clear, should any frame show past the background: the picture's darkest colour.
+// The camera's clear, should any frame show past the background: the background's darkest colour.
 constexpr engine::Color kClearColor{0.04f, 0.05f, 0.095f, 1.0f};
 constexpr engine::Color kClearWhite{1.0f, 1.0f, 1.0f, 0.0f};
 // The tap rectangle reaches this far beyond the glass on each side.
@@ -147,30 +147,12 @@ std::vector<engine::Image> BottlePictures(const BottleShape& shape, float pixels
     return cache.Get("bottle", PictureCache::Hash(pixelsPerUnit, PictureCache::Hash(shapeFile)), 3, draw);
 }
 
-// The background picture's size: a quarter of the design screen's.
-int BackgroundPixels(float designPixels) {
-    return std::max(1, static_cast<int>(designPixels) / kBackgroundDownscale);
-}
-
 // The interface's atlas, kept like the other pictures (its code is part of the picture code key).
 engine::Image InterfacePicture(const PictureCache& cache) {
     const std::uint64_t key = PictureCache::Hash(static_cast<float>(InterfaceArt::kDefaultCellSize), 0);
     std::vector<engine::Image> picture = cache.Get("interface", key, 1, [] {
         std::vector<engine::Image> drawn;
         drawn.push_back(InterfaceArt::Atlas().image);
-        return drawn;
-    });
-    return std::move(picture[0]);
-}
-
-engine::Image BackgroundPicture(const GameConfig::Layout& layout, const PictureCache& cache) {
-    const int width = BackgroundPixels(layout.designWidth);
-    const int height = BackgroundPixels(layout.designHeight);
-    const std::uint64_t key =
-        PictureCache::Hash(static_cast<float>(height), PictureCache::Hash(static_cast<float>(width), 0));
-    std::vector<engine::Image> picture = cache.Get("background", key, 1, [width, height] {
-        std::vector<engine::Image> drawn;
-        drawn.push_back(BottleArt::Background(width, height));
         return drawn;
     });
     return std::move(picture[0]);
@@ -269,20 +251,30 @@ const engine::PrefabOf<BottleView>* MakeBottlePrefab(engine::AssetRegistry& asse
         });
 }
 
-// Behind everything, filling the reference screen until the camera's first fit scales it to the view;
-// `picture` is null when nothing draws the run.
-void MakeBackground(engine::Scene& scene, const GameConfig::Layout& layout, const engine::Image* picture) {
+// The design screen's size in world units: the area the camera keeps in view, and the background's.
+engine::Vec2 ReferenceSize(const GameConfig::Layout& layout) {
+    return {layout.designWidth / layout.pixelsPerUnit, layout.designHeight / layout.pixelsPerUnit};
+}
+
+// Behind everything, filling the reference screen until the camera's first fit scales it to the view:
+// a coarse mesh coloured at its corners, opaque, so it is drawn without blending or a texture. A run
+// that draws nothing gets the renderer without its mesh.
+void MakeBackground(engine::Scene& scene, const GameConfig::Layout& layout, Pictures pictures,
+                    engine::ShaderLibrary& shaders) {
     engine::GameObject& object = scene.CreateGameObject("Background");
-    auto& renderer = object.AddComponent<engine::SpriteRenderer>();
+    auto& renderer = object.AddComponent<engine::MeshRenderer>();
     renderer.SetSortingOrder(kBackgroundSortingOrder);
-    if (picture == nullptr || picture->IsEmpty()) return;
-    renderer.SetSprite(
-        SpriteOf(*picture, "Background", layout.pixelsPerUnit / static_cast<float>(kBackgroundDownscale)));
+    if (std::shared_ptr<engine::Material> material =
+            shaders.CreateMaterial(kBackgroundShader, "Background")) {
+        material->SetBlend(engine::BlendMode::Opaque);
+        renderer.SetSharedMaterial(std::move(material));
+    }
+    if (pictures == Pictures::Make) renderer.SetMesh(BottleArt::BackgroundMesh(ReferenceSize(layout)));
 }
 
 // Stretches the background, centred on the camera, over exactly its whole view, so no window shape
-// shows past it. Stretched rather than cropped: the picture is a soft gradient from a lighter top to a
-// darker bottom, which a landscape window keeps whole this way, where a crop would show only its
+// shows past it. Stretched rather than cropped: the background is a soft gradient from a lighter top
+// to a darker bottom, which a landscape window keeps whole this way, where a crop would show only its
 // middle third.
 void FillView(engine::Transform& background, const engine::Camera& camera, engine::Vec2 pictureSize) {
     const float viewHeight = 2.0f * camera.OrthographicSize();
@@ -293,11 +285,10 @@ void FillView(engine::Transform& background, const engine::Camera& camera, engin
 }
 
 // The camera's fit to the screen's shape, over the reference area; the background follows each fit.
-// The background picture is drawn at the reference size.
+// The background is made at the reference size.
 CameraFixAspect& MakeCameraFit(engine::Scene& scene, engine::Camera& camera,
                                const GameConfig::Layout& layout) {
-    const engine::Vec2 reference{layout.designWidth / layout.pixelsPerUnit,
-                                 layout.designHeight / layout.pixelsPerUnit};
+    const engine::Vec2 reference = ReferenceSize(layout);
     engine::GameObject& cameraObject = camera.gameObject();
     // Inactive while wired: the fit made at enable must see its camera and its listeners.
     cameraObject.SetActive(false);
@@ -312,19 +303,6 @@ CameraFixAspect& MakeCameraFit(engine::Scene& scene, engine::Camera& camera,
     }
     cameraObject.SetActive(true);
     return fit;
-}
-
-// The background is opaque and covers the view: drawn without blending, it also takes the place of
-// the camera's clear, so each of its pixels is filled once. It is never tinted, so it takes the
-// texture alone, which spares a software rasteriser two multiplies a pixel (about a tenth of the
-// frame at the design size).
-void DrawBackgroundOpaque(engine::Scene& scene, engine::ShaderLibrary& shaders) {
-    engine::GameObject* background = scene.FindRoot("Background");
-    auto* renderer = background ? background->GetComponent<engine::SpriteRenderer>() : nullptr;
-    std::shared_ptr<engine::Material> material = shaders.CreateMaterial("texture", "Background");
-    if (!renderer || !material) return;
-    material->SetBlend(engine::BlendMode::Opaque);
-    renderer->SetSharedMaterial(std::move(material));
 }
 
 // Difficulty shown as pips at the top of the screen: one for Easy up to four for VeryHard, in colours
@@ -550,8 +528,7 @@ std::optional<Game::Sources> Game::Read(const std::filesystem::path& assetsDirec
 Game::Drawn Game::DrawPictures(const Sources& sources) {
     const PictureCache cache(sources.pictureFolder);
     const float pixelsPerUnit = sources.config.layout.pixelsPerUnit;
-    return {BackgroundPicture(sources.config.layout, cache),
-            BottlePictures(sources.bottleShape, pixelsPerUnit, cache, sources.bottleShapeFile),
+    return {BottlePictures(sources.bottleShape, pixelsPerUnit, cache, sources.bottleShapeFile),
             InterfacePicture(cache)};
 }
 
@@ -624,10 +601,9 @@ Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::I
     camera.SetBackgroundColor(kClearColor);
     cameraObject.transform().SetPosition({0.0f, 0.0f, -10.0f});
     parts.camera = &camera;
-    MakeBackground(scene, cfg.layout, parts.pictures == Pictures::Make ? &drawn.background : nullptr);
+    MakeBackground(scene, cfg.layout, parts.pictures, shaders);
     parts.cameraFit = &MakeCameraFit(scene, camera, cfg.layout);
     MakeDifficultyPips(scene, cfg.layout, *parts.levelController, parts.pictures);
-    DrawBackgroundOpaque(scene, shaders);
 
     auto& game = scene.CreateGameObject("Game").AddComponent<Game>(std::move(parts));
     game.MakeGenerator(assets, drawn.bottle);

@@ -9,9 +9,10 @@
 // bottle/tilt-table.txt, and the board's water streams by the "stream" material. A shader or table
 // that cannot be loaded is logged and the game goes on without it (no liquid, upright layers).
 // A run that draws nothing (headless, Pictures::Skip) makes no picture at all: the bottles, the
-// background, the pips and the particles keep their renderers, without sprites. Given a picture
-// folder, the background and the bottle's pictures are kept there between runs (PictureCache), the
-// bottle's keyed by the shape file's bytes, so a later start reads them instead of drawing them.
+// background, the pips and the particles keep their renderers, without sprites or meshes. Given a picture
+// folder, the bottle's pictures and the interface's are kept there between runs (PictureCache), the
+// bottle's keyed by the shape file's bytes, so a later start reads them instead of drawing them. The
+// background is a coarse mesh coloured at its corners, made in no time: it is never stored.
 //
 // The view fills the window whatever its shape: the camera's fit (CameraFixAspect, with the match of
 // ScreenFit.h) keeps the whole reference area of layout.designWidth x designHeight in view, and the
@@ -114,9 +115,8 @@ public:
                        Pictures pictures = Pictures::Make,
                        std::optional<std::filesystem::path> pictureFolder = std::nullopt,
                        engine::ShaderLibrary* shaders = nullptr);
-    // The pictures drawn in code: the background, and the bottle's body, border and lid.
+    // The pictures drawn in code: the bottle's body, border and lid, and the interface's atlas.
     struct Drawn {
-        engine::Image background;
         std::vector<engine::Image> bottle;
         engine::Image interface; // the interface's atlas (InterfaceArt)
     };

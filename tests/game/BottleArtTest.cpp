@@ -3,6 +3,7 @@
 
 #include "game/BottleArt.h"
 
+#include "engine/render/Mesh.h"
 #include "game/BottleShape.h"
 #include "game/OutlineDistanceField.h"
 
@@ -195,6 +196,56 @@ TEST(BottleArtTest, TheBackgroundIsOpaqueLighterAtTheTopAndDarkerInTheCorners) {
     EXPECT_GT(brightness(27, 90), brightness(27, 5));
     EXPECT_GT(brightness(27, 48), brightness(0, 0));
     EXPECT_GT(brightness(27, 90), brightness(53, 95));
+}
+
+// The background's mesh stands in for a picture stretched over the view: it must cover its rectangle
+// once everywhere (a gap shows the clear, an overlap costs fill twice), opaque, in any shape and grid.
+TEST(BottleArtTest, TheBackgroundMeshCoversItsRectangleOnceAndIsOpaque) {
+    struct Case {
+        engine::Vec2 size;
+        int columns, rows;
+    };
+    const std::vector<Case> cases = {
+        {{10.8f, 19.2f}, BottleArt::kBackgroundColumns, BottleArt::kBackgroundRows},
+        {{19.2f, 10.8f}, 3, 2},
+        {{1.0f, 1.0f}, 1, 1},
+        {{4.0f, 9.0f}, 0, -2}, // refused counts: one cell
+    };
+    const auto cross = [](engine::Vec3 a, engine::Vec3 b, engine::Vec2 p) {
+        return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.size.x << "x" << c.size.y << " in " << c.columns << "x" << c.rows);
+        const std::shared_ptr<engine::Mesh> mesh = BottleArt::BackgroundMesh(c.size, c.columns, c.rows);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_TRUE(mesh->Problem().empty()) << mesh->Problem();
+        EXPECT_EQ(mesh->GetBounds().min, (engine::Vec3{-c.size.x / 2, -c.size.y / 2, 0.0f}));
+        EXPECT_EQ(mesh->GetBounds().max, (engine::Vec3{c.size.x / 2, c.size.y / 2, 0.0f}));
+        for (const engine::Color& colour : mesh->Colors())
+            EXPECT_EQ(colour.a, 1.0f);
+        const std::vector<engine::Vec3>& points = mesh->Vertices();
+        const std::vector<std::uint32_t>& indices = mesh->Triangles();
+        // Samples off every grid line and cell diagonal (the grids above have at most 12 cells a side).
+        constexpr int kAcross = 37;
+        constexpr int kUp = 31;
+        int covered = 0;
+        for (int j = 0; j < kUp; ++j) {
+            for (int i = 0; i < kAcross; ++i) {
+                const engine::Vec2 p{(static_cast<float>(i) + 0.41f) / kAcross * c.size.x - c.size.x / 2,
+                                     (static_cast<float>(j) + 0.29f) / kUp * c.size.y - c.size.y / 2};
+                int hits = 0;
+                for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+                    const engine::Vec3 a = points[indices[t]], b = points[indices[t + 1]],
+                                       d = points[indices[t + 2]];
+                    // Counter-clockwise, so inside means left of all three edges.
+                    if (cross(a, b, p) > 0 && cross(b, d, p) > 0 && cross(d, a, p) > 0) ++hits;
+                }
+                covered += hits == 1 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(covered, kAcross * kUp);
+    }
 }
 
 TEST(BottleArtTest, ParticlesAreSoftInTheMiddleAndClearAtTheCorners) {

@@ -3,8 +3,9 @@
 // - Each bottle picture as its tight mesh against the pictures' whole rectangles. The meshes hold
 //   every texel the pictures show, so what may differ is rounding where the same texel is reached
 //   through other triangles.
-// - The background through the untinted texture shader against the tinted sprite shader, whose
-//   tint is white: the same pixels exactly.
+// - The background as its coarse mesh coloured at the corners against the picture of the same colours
+//   at every pixel, stretched over the view as a textured quad: they may differ by what straight lines
+//   between the corners miss of the curves (mostly the faint glints).
 
 #include "board/BottleView.h"
 #include "data/MemoryDataStorage.h"
@@ -13,12 +14,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/ShaderLibrary.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/gles/GlesRenderBackend.h"
 #include "engine/render/gles/Window.h"
+#include "game/BottleArt.h"
 #include "game/Game.h"
 #include "levels/AutoGenerateBottle.h"
 #include "levels/GenerateBottleFromFile.h"
@@ -52,6 +57,9 @@ engine::Window* HiddenWindow(std::string& error) {
     }();
     return window;
 }
+
+// How far, in steps of a channel, the background's mesh may stray from its picture.
+constexpr int kBackgroundTolerance = 4;
 
 struct Difference {
     int maxChannel = 0;
@@ -118,6 +126,12 @@ protected:
 };
 
 TEST_F(GameFrames, TheBoardDrawnWithTightMeshesLooksAsWithWholeRectangles) {
+    // The bottles over the plain clear: the background's vertex-coloured mesh can come out a step apart
+    // from one frame to the next on a software rasteriser (it picks among its paths tile by tile),
+    // which would bury the differences looked for here.
+    engine::GameObject* background = scene->FindRoot("Background");
+    ASSERT_NE(background, nullptr);
+    background->SetActive(false);
     // Lids too, though no bottle is finished yet.
     scene->ForEachComponent<decant::BottleView>([](decant::BottleView& bottle) {
         if (bottle.lidView) bottle.lidView->SetActive(true);
@@ -147,22 +161,39 @@ TEST_F(GameFrames, TheBoardDrawnWithTightMeshesLooksAsWithWholeRectangles) {
     RecordProperty("share_differing_ppm", static_cast<int>(difference.shareDiffering * 1e6));
 }
 
-TEST_F(GameFrames, TheBackgroundDrawnUntintedLooksAsThroughTheTintedSpriteShader) {
+TEST_F(GameFrames, TheBackgroundMeshLooksAsThePictureOfItsColours) {
     engine::GameObject* background = scene->FindRoot("Background");
     ASSERT_NE(background, nullptr);
-    auto* picture = background->GetComponent<engine::SpriteRenderer>();
-    ASSERT_TRUE(picture && picture->SharedMaterial());
-    EXPECT_EQ(picture->SharedMaterial()->GetShader(), shaders.Get("texture"));
+    auto* mesh = background->GetComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(mesh && mesh->GetMesh() && mesh->SharedMaterial());
+    EXPECT_EQ(mesh->SharedMaterial()->GetShader(), shaders.Get("vertexcolor"));
+    EXPECT_LE(mesh->GetMesh()->Triangles().size() / 3, 300u) << "each triangle has a setup cost";
+    const std::optional<engine::Image> meshed = Frame();
 
-    const std::optional<engine::Image> untinted = Frame();
-    std::shared_ptr<engine::Material> tinted = shaders.CreateMaterial("sprite", "Background");
-    ASSERT_NE(tinted, nullptr);
-    tinted->SetBlend(engine::BlendMode::Opaque);
-    picture->SetSharedMaterial(tinted);
-    const std::optional<engine::Image> through = Frame();
-    ASSERT_TRUE(untinted && through);
-    const Difference difference = Compare(*untinted, *through);
-    EXPECT_EQ(difference.maxChannel, 0);
+    // The picture at a quarter of the design size, as the game drew it before: sized to the design
+    // screen, so the fit's stretch of the background's object fits it to the view the same way.
+    const decant::GameConfig::Layout& layout = game->GetParts().config.layout;
+    constexpr int kDownscale = 4;
+    const engine::Image picture =
+        decant::BottleArt::Background(static_cast<int>(layout.designWidth) / kDownscale,
+                                      static_cast<int>(layout.designHeight) / kDownscale);
+    auto& quad = background->AddComponent<engine::SpriteRenderer>();
+    quad.SetSprite(engine::Sprite::Create(engine::Texture2D::FromImage(picture, "Background"),
+                                          layout.pixelsPerUnit / kDownscale));
+    quad.SetSortingOrder(mesh->SortingOrder());
+    std::shared_ptr<engine::Material> textured = shaders.CreateMaterial("texture", "Background");
+    ASSERT_NE(textured, nullptr);
+    textured->SetBlend(engine::BlendMode::Opaque);
+    quad.SetSharedMaterial(textured);
+    mesh->SetEnabled(false);
+    const std::optional<engine::Image> pictured = Frame();
+    ASSERT_TRUE(meshed && pictured);
+    // Measured at the design size: 4 steps in a channel at most, where a glint's rim bends between two
+    // corners; about two pixels in three differ by a step or so, the picture's own half step of noise.
+    const Difference difference = Compare(*meshed, *pictured);
+    EXPECT_LE(difference.maxChannel, kBackgroundTolerance);
+    RecordProperty("max_channel_difference", difference.maxChannel);
+    RecordProperty("share_differing_ppm", static_cast<int>(difference.shareDiffering * 1e6));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -43,6 +44,7 @@ TEST(GamePicturesTest, AGameThatNothingDrawsMakesNoPictures) {
         int renderersWithPictures = 0;
         int particleSystems = 0;
         int particleSystemsWithPictures = 0;
+        bool backgroundMesh = false;
     };
     const auto build = [](Pictures pictures) {
         decant::GenerateBottleFromFile::ResetMemorySavedDictForTests();
@@ -70,6 +72,10 @@ TEST(GamePicturesTest, AGameThatNothingDrawsMakesNoPictures) {
             ++seen.particleSystems;
             seen.particleSystemsWithPictures += system.GetSprite() ? 1 : 0;
         });
+        if (const engine::GameObject* background = scene.FindRoot("Background")) {
+            const auto* renderer = background->GetComponent<engine::MeshRenderer>();
+            seen.backgroundMesh = renderer != nullptr && renderer->GetMesh() != nullptr;
+        }
         scene.SetFrameHooks(nullptr);
         decant::BottleView::ResetPickupState();
         return seen;
@@ -80,8 +86,11 @@ TEST(GamePicturesTest, AGameThatNothingDrawsMakesNoPictures) {
     EXPECT_EQ(headless.bottles, drawn.bottles);
     EXPECT_EQ(headless.renderers, drawn.renderers);
     EXPECT_EQ(headless.particleSystems, drawn.particleSystems);
-    // Drawn: the background, the shown pips, each bottle's body and border (the lids are hidden).
+    // Drawn: the shown pips, each bottle's body and border (the lids are hidden), and the background's
+    // mesh.
     EXPECT_EQ(drawn.renderersWithPictures, drawn.renderers);
+    EXPECT_TRUE(drawn.backgroundMesh);
+    EXPECT_FALSE(headless.backgroundMesh);
     EXPECT_GT(drawn.renderers, 2 * drawn.bottles);
     EXPECT_GT(drawn.particleSystemsWithPictures, 0);
     EXPECT_EQ(headless.renderersWithPictures, 0);
@@ -120,7 +129,7 @@ Shown PicturesShown(std::optional<std::filesystem::path> folder, std::string sha
 
 TEST(GamePicturesTest, StoredPicturesShowExactlyWhatAFreshStartDraws) {
     const Shown fresh = PicturesShown(std::nullopt);
-    for (const char* name : {"Background", "BottleBody", "BottleBorder"})
+    for (const char* name : {"BottleBody", "BottleBorder"})
         EXPECT_EQ(fresh.count(name), 1u) << name;
 
     decant::test::TempDir data;
@@ -128,7 +137,7 @@ TEST(GamePicturesTest, StoredPicturesShowExactlyWhatAFreshStartDraws) {
     const decant::PictureCache cache(folder);
     EXPECT_EQ(PicturesShown(folder), fresh); // drawn and stored
     ASSERT_TRUE(std::filesystem::is_regular_file(*cache.PathOf("bottle")));
-    ASSERT_TRUE(std::filesystem::is_regular_file(*cache.PathOf("background")));
+    ASSERT_TRUE(std::filesystem::is_regular_file(*cache.PathOf("interface")));
     const auto stored = std::filesystem::last_write_time(*cache.PathOf("bottle"));
 
     struct Case {
@@ -140,7 +149,7 @@ TEST(GamePicturesTest, StoredPicturesShowExactlyWhatAFreshStartDraws) {
     const std::vector<Case> cases = {
         {"read back", nullptr, "", nullptr},
         {"a damaged bottle file", "bottle", "", "are damaged; drawing them again"},
-        {"a damaged background", "background", "", "are damaged; drawing them again"},
+        {"a damaged interface atlas", "interface", "", "are damaged; drawing them again"},
         {"another shape file", nullptr, "\n", "are stale"},
     };
     for (const Case& c : cases) {

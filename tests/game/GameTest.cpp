@@ -14,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
@@ -595,12 +596,14 @@ TEST_F(GamePlay, TheBoardHasItsStreamsParticlesAndTheBackgroundFillsTheScreen) {
 
     engine::GameObject* background = run->scene.FindRoot("Background");
     ASSERT_NE(background, nullptr);
-    const auto* picture = background->GetComponent<engine::SpriteRenderer>();
+    const auto* picture = background->GetComponent<engine::MeshRenderer>();
     ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->GetMesh(), nullptr);
     const GameConfig::Layout& layout = parts.config.layout;
-    ExpectSize(*picture,
-               {layout.designWidth / layout.pixelsPerUnit, layout.designHeight / layout.pixelsPerUnit});
-    // It hides whatever is under it, so it is drawn without blending (and in place of a clear).
+    const engine::Vec3 size = picture->GetMesh()->GetBounds().Size();
+    EXPECT_NEAR(size.x, layout.designWidth / layout.pixelsPerUnit, 1e-4f);
+    EXPECT_NEAR(size.y, layout.designHeight / layout.pixelsPerUnit, 1e-4f);
+    // It hides whatever is under it, so it is drawn without blending.
     ASSERT_NE(picture->SharedMaterial(), nullptr);
     EXPECT_EQ(picture->SharedMaterial()->Blend(), engine::BlendMode::Opaque);
     for (decant::BottleView* bottle : Bottles())
