@@ -52,6 +52,10 @@ int Runtime::SteppedFrameRate(const FramePacing& pacing) {
 Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)) {
 }
 
+bool Runtime::DrawsPictures(const RuntimeOptions& options) {
+    return !options.headless || options.screenshot.has_value() || options.drawHeadless;
+}
+
 Result<std::unique_ptr<Runtime>> Runtime::Create(const RuntimeOptions& options) {
     std::unique_ptr<Runtime> runtime(new Runtime(options));
     if (auto made = runtime->Init(); !made) return made.Error();
@@ -73,10 +77,12 @@ Runtime::~Runtime() {
 }
 
 Result<void> Runtime::Init() {
+    // The sound device opens on a worker while the window and its context are made.
+    _audio = OpenAudioBackendInBackground(_options.headless ? AudioOutput::None : AudioOutput::Device,
+                                          _options.openAudio);
     _shaders = std::make_unique<ShaderLibrary>(_options.assetsDirectory);
     _pacing = ChoosePacing(Application::Current().Settings(), _options.frameRate);
-    const bool needsGl = !_options.headless || _options.screenshot.has_value() || _options.drawHeadless;
-    if (needsGl) {
+    if (DrawsPictures(_options)) {
         WindowSettings settings;
         settings.title = _options.title;
         settings.vsync = _pacing.vsync;
@@ -108,7 +114,6 @@ Result<void> Runtime::Init() {
         _backend = std::make_unique<NullRenderBackend>();
     }
     _renderer = std::make_unique<SceneRenderer>(*_backend);
-    _audio = OpenAudioBackend(_options.headless ? AudioOutput::None : AudioOutput::Device);
     _assets = std::make_unique<AssetRegistry>();
     _scene = std::make_unique<Scene>();
     _scene->SetFrameHooks(this);

@@ -34,9 +34,12 @@
 //   they run as fast as they can, each frame one target-frame-rate step of game time, so a run is
 //   exact and repeatable. A headless run that must take a screenshot draws offscreen with OpenGL.
 // - Sound plays on OpenAL Soft's default device, or on the null backend when the run is headless or
-//   no device opens (one log line says so). Its clock advances once a frame, after the step.
+//   no device opens (one log line says so). Its clock advances once a frame, after the step. The
+//   device opens on a worker while the window is made; sound plays on a stand-in until the first
+//   frame after it has opened, and no frame waits for it (OpeningAudioBackend.h).
 // Destruction order: the scene, then the assets, then the sound, then the backend, then the window.
 
+#include "engine/audio/OpeningAudioBackend.h"
 #include "engine/core/AssetRegistry.h"
 #include "engine/core/Event.h"
 #include "engine/core/Result.h"
@@ -78,6 +81,8 @@ struct RuntimeOptions {
     // A headless run that still draws, offscreen with OpenGL, for programs that read their frames
     // back (a gallery of screens); a run with a screenshot does so anyway.
     bool drawHeadless = false;
+    // How a run with sound opens its device, on a worker; empty: OpenAL Soft's default device.
+    OpeningAudioBackend::Opener openAudio;
 };
 
 // How the loop paces its frames.
@@ -122,6 +127,9 @@ public:
     // True when frames are drawn with OpenGL (a window, or a headless run that takes a screenshot).
     // A plain headless run draws into the null backend, so nothing there needs a picture.
     bool DrawsPictures() const { return _window != nullptr; }
+    // The same, known from the options before the runtime is made, so a host can start making its
+    // pictures on a worker while the window opens.
+    static bool DrawsPictures(const RuntimeOptions& options);
 
     // Runs frames until quit or the frame budget is spent; returns the process exit code
     // (1 when the screenshot could not be written).

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/OpeningAudioBackend.h"
 #include "engine/audio/openal/OpenAlAudioBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -97,6 +98,31 @@ TEST(OpenAlWaveTest, APlayedClipReachesTheMixWholeAtItsLoudness) {
     EXPECT_NEAR(loudness[(first + last) / 2], 0.5 / std::numbers::sqrt2, 0.03);
 }
 
+TEST(OpenAlWaveTest, ALoopStartedWhileTheDeviceOpenedIsHeardOnceItHas) {
+    WaveOutput::Use();
+    {
+        const auto backend = engine::OpenAudioBackendInBackground(engine::AudioOutput::Device);
+        auto* opening = dynamic_cast<engine::OpeningAudioBackend*>(backend.get());
+        ASSERT_NE(opening, nullptr);
+        engine::Scene scene;
+        // Made and started at once, as the game starts its music before the first frame.
+        auto& music = scene.CreateGameObject("music").AddComponent<engine::AudioSource>(*backend);
+        music.SetClip(Tone(0.5f, 0.5f, 441.0f));
+        music.SetLoop(true);
+        music.Play();
+        opening->FinishOpening();
+        ASSERT_TRUE(opening->OnDevice());
+        EXPECT_TRUE(music.IsPlaying());
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        music.Stop();
+        LetTheMixerCatchUp();
+    }
+    const std::vector<float> loudness = decant::test::WindowLoudness(Rendered(), kWindow);
+    const auto [first, last] = LoudSpan(loudness, 0.1f);
+    ASSERT_GE(first, 0) << "the loop never reached the mix";
+    EXPECT_NEAR(loudness[(first + last) / 2], 0.5 / std::numbers::sqrt2, 0.03);
+}
+
 TEST(OpenAlWaveTest, OneShotsOverlapAndFollowTheSourcesVolume) {
     WaveOutput::Use();
     {
@@ -131,12 +157,21 @@ TEST(OpenAlWaveTest, WithoutADeviceTheNullBackendPlaysOnAndOneLineSaysSo) {
                 << "[general]\ndrivers=wave\n[wave]\nfile=" << (dir / "no-such-folder" / "out.wav").string()
                 << "\n";
             setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
-            engine::CapturingLogSink log;
-            const auto backend = engine::OpenAudioBackend(engine::AudioOutput::Device);
-            const bool oneLine = log.Lines().size() == 1 &&
-                                 log.Lines()[0].level == engine::LogLevel::Warning &&
-                                 log.ContainsText("No sound");
-            std::exit(backend->Name() == "null" && oneLine ? 0 : 1);
+            // Opened at once, and on a worker while the caller goes on: the same one line either way.
+            bool allSaidOnce = true;
+            for (const bool inBackground : {false, true}) {
+                engine::CapturingLogSink log;
+                const auto backend = inBackground
+                                         ? engine::OpenAudioBackendInBackground(engine::AudioOutput::Device)
+                                         : engine::OpenAudioBackend(engine::AudioOutput::Device);
+                if (auto* opening = dynamic_cast<engine::OpeningAudioBackend*>(backend.get()))
+                    opening->FinishOpening();
+                const bool oneLine = log.Lines().size() == 1 &&
+                                     log.Lines()[0].level == engine::LogLevel::Warning &&
+                                     log.ContainsText("No sound");
+                allSaidOnce = allSaidOnce && backend->Name() == "null" && oneLine;
+            }
+            std::exit(allSaidOnce ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -1,6 +1,10 @@
 #include "engine/runtime/Runtime.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/null/NullAudioBackend.h"
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
@@ -8,6 +12,7 @@
 #include "engine/render/null/NullRenderBackend.h"
 
 #include <SDL.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -100,6 +105,90 @@ TEST_F(RuntimeTest, WindowedRuntimeDrawsWithOpenGl) {
     EXPECT_EQ(dynamic_cast<NullRenderBackend*>(&runtime->Backend()), nullptr);
     EXPECT_EQ(runtime->Run(), 0);
     EXPECT_EQ(runtime->FramesRun(), 2);
+}
+
+// The sound device opens on a worker while the window is made: a slow device holds up no frame, the
+// first frame after it opened moves the music onto it, and one that fails leaves the run silent with
+// the one warning a run without a device always gave.
+TEST_F(RuntimeTest, ASlowOrFailingSoundDeviceHoldsUpNoFrame) {
+    struct Device : NullAudioBackend {
+        std::string Name() const override { return "slow device"; }
+    };
+    struct Case {
+        const char* name;
+        bool opens;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"opens late", true, "Sound on \"Slow Device 1\""},
+        {"fails late", false, "No sound: the device is busy; the game plays on without it"},
+    };
+    // Opens the gate at its third frame, then quits at the first frame whose start found the answer
+    // taken (the bound fails the test rather than hanging it).
+    struct Probe : Component {
+        std::promise<void>* gate = nullptr;
+        OpeningAudioBackend* audio = nullptr;
+        Runtime* runtime = nullptr;
+        int frame = 0;
+        int settledAt = 0;
+        void Update() override {
+            ++frame;
+            if (frame == 3) gate->set_value();
+            if (frame < 3) {
+                EXPECT_FALSE(audio->Settled());
+            }
+            if (audio->Settled() && settledAt == 0) {
+                settledAt = frame;
+                runtime->RequestQuit();
+            }
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapturingLogSink log;
+        std::promise<void> gate;
+        Device* device = nullptr;
+        RuntimeOptions options;
+        options.frames = 5000;
+        options.frameRate = 0;
+        options.assetsDirectory = DECANT_SOURCE_DIR "/assets";
+        options.openAudio = [opened = gate.get_future().share(), &device, opens = c.opens] {
+            opened.wait();
+            if (!opens) return Result<OpenedAudio>(Error{"the device is busy"});
+            auto made = std::make_unique<Device>();
+            device = made.get();
+            return Result<OpenedAudio>(OpenedAudio{std::move(made), "Slow Device 1"});
+        };
+        auto created = Runtime::Create(options);
+        ASSERT_TRUE(created.Ok()) << created.Error().message;
+        const auto runtime = std::move(created).Value();
+        auto* audio = dynamic_cast<OpeningAudioBackend*>(&runtime->Audio());
+        ASSERT_NE(audio, nullptr);
+        GameObject& object = runtime->GetScene().CreateGameObject("music");
+        auto& music = object.AddComponent<AudioSource>(runtime->Audio());
+        music.SetClip(AudioClip::FromSamples("music", std::vector<std::int16_t>(1000), 1, 1000).Value());
+        music.SetLoop(true);
+        music.Play();
+        auto& probe = object.AddComponent<Probe>();
+        probe.gate = &gate;
+        probe.audio = audio;
+        probe.runtime = runtime.get();
+
+        EXPECT_EQ(runtime->Run(), 0);
+        // Three frames ran with the device still opening; the answer was taken at a later frame's end.
+        EXPECT_GE(probe.settledAt, 4);
+        EXPECT_LT(runtime->FramesRun(), 5000);
+        EXPECT_EQ(audio->OnDevice(), c.opens);
+        EXPECT_TRUE(log.ContainsText(c.line));
+        EXPECT_TRUE(music.IsPlaying());
+        if (c.opens) {
+            ASSERT_NE(device, nullptr);
+            EXPECT_EQ(runtime->Audio().Name(), "slow device");
+            EXPECT_EQ(device->VoiceCount(), 1U);
+        } else {
+            EXPECT_EQ(runtime->Audio().Name(), "null");
+        }
+    }
 }
 
 // The game area is the whole window: a new size reaches the cameras and OnResized once (SDL tells of
