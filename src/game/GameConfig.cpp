@@ -507,6 +507,7 @@ std::optional<GameConfig> GameConfig::Parse(std::string_view gameText, std::stri
     ReadDifficulty(*gameRoot, config.difficulty);
     ReadProcedural(*gameRoot, config.bottleCountManual, config.bottleCountLoop);
     WarnAboutRepeatedColours(config);
+    config.gameFile = *gameRoot;
     return config;
 }
 

@@ -41,6 +41,7 @@
 
 #include "core/LevelDifficult.h"
 #include "engine/core/Math.h"
+#include "engine/platform/Json.h"
 
 #include <filesystem>
 #include <optional>
@@ -128,6 +129,9 @@ struct GameConfig {
     std::vector<LevelSource> levelViews{LevelSource::File};
     // The level files, level index order (file names sorted); filled by Load only.
     std::vector<std::filesystem::path> levelFiles;
+    // game.json as parsed, for the readers of its other sections (the sound's), so that a start
+    // parses it once.
+    engine::json::Value gameFile;
 
     // Reads and checks both texts; nothing when the load is refused (the reason is logged).
     static std::optional<GameConfig> Parse(std::string_view gameText, std::string_view paletteText);

@@ -76,12 +76,16 @@ void MakePitchPlayer(engine::Scene& scene, engine::IAudioBackend& backend, const
 } // namespace
 
 GameSound::Config GameSound::ReadConfig(const std::filesystem::path& assetsDirectory) {
-    Config config;
     const std::optional<std::string> text = engine::ReadFile(assetsDirectory / kGameFile);
-    if (!text) return config;
+    if (!text) return Config{};
     const std::optional<engine::json::Value> root = engine::json::Parse(*text, kGameFile);
-    if (!root) return config;
-    const engine::json::Value sound = root->Member("sound");
+    if (!root) return Config{};
+    return ReadConfig(*root);
+}
+
+GameSound::Config GameSound::ReadConfig(const engine::json::Value& gameFile) {
+    Config config;
+    const engine::json::Value sound = gameFile.Member("sound");
     if (sound.IsNull()) return config;
     const engine::json::Value clips = sound.Member("clips");
     for (const std::string& name : clips.MemberNames()) {
@@ -102,14 +106,33 @@ GameSound::Config GameSound::ReadConfig(const std::filesystem::path& assetsDirec
     return config;
 }
 
+GameSound::Loaded GameSound::Load(const engine::json::Value& gameFile,
+                                  const std::filesystem::path& assetsDirectory) {
+    Loaded loaded;
+    loaded.config = ReadConfig(gameFile);
+    for (const auto& [name, file] : loaded.config.clips) {
+        auto clip = engine::AudioClip::Load(assetsDirectory / file);
+        loaded.clips.emplace_back(name, std::move(clip));
+    }
+    return loaded;
+}
+
 GameSound& GameSound::Setup(engine::AssetRegistry& assets, engine::Scene& scene,
                             engine::IAudioBackend& backend, const std::filesystem::path& assetsDirectory,
                             engine::Object& storage) {
-    const Config config = ReadConfig(assetsDirectory);
+    const std::optional<std::string> text = engine::ReadFile(assetsDirectory / kGameFile);
+    const std::optional<engine::json::Value> root =
+        text ? engine::json::Parse(*text, kGameFile) : std::optional<engine::json::Value>();
+    return Setup(assets, scene, backend, Load(root.value_or(engine::json::Value()), assetsDirectory),
+                 storage);
+}
+
+GameSound& GameSound::Setup(engine::AssetRegistry& assets, engine::Scene& scene,
+                            engine::IAudioBackend& backend, Loaded loaded, engine::Object& storage) {
+    const Config& config = loaded.config;
     GameSound& sound = *assets.Create<GameSound>(kAssetName);
     sound._backend = &backend;
-    for (const auto& [name, file] : config.clips) {
-        auto clip = engine::AudioClip::Load(assetsDirectory / file);
+    for (auto& [name, clip] : loaded.clips) {
         if (!clip) {
             engine::Log::Error(kAssetName, "{0}; the \"{1}\" sound is silent", clip.Error().message, name);
             continue;

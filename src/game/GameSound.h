@@ -17,15 +17,21 @@
 // otherwise.
 
 #include "engine/core/Asset.h"
+#include "engine/core/Result.h"
+#include "engine/platform/Json.h"
 #include "ui/ISoundManager.h"
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 class AssetRegistry;
+class AudioClip;
 class IAudioBackend;
 class Object;
 class Scene;
@@ -58,10 +64,26 @@ public:
         bool repeatPitch = true;
     };
 
+    // What Setup needs from the files: the section and every clip it names, read or why not. Load
+    // touches nothing but the files, so a host may run it on a worker while its window opens.
+    struct Loaded {
+        Config config;
+        std::vector<std::pair<std::string, engine::Result<std::shared_ptr<engine::AudioClip>>>> clips;
+    };
+
     // The "sound" section of game.json; what cannot be read is logged and keeps its default.
     static Config ReadConfig(const std::filesystem::path& assetsDirectory);
+    // The same from game.json already parsed (its root object).
+    static Config ReadConfig(const engine::json::Value& gameFile);
+    // The section of that game.json, and its clips read from the assets folder. On a worker, end the
+    // work with engine::AudioClip::ReleaseWorkerThreadState().
+    static Loaded Load(const engine::json::Value& gameFile, const std::filesystem::path& assetsDirectory);
     // Makes everything in `assets`; `storage` keeps the switches (an IDataStorage object alive for
-    // the run), `backend` the host's. The service itself is made on first use.
+    // the run), `backend` the host's. The service itself is made on first use. A clip that could not
+    // be read is logged here.
+    static GameSound& Setup(engine::AssetRegistry& assets, engine::Scene& scene,
+                            engine::IAudioBackend& backend, Loaded loaded, engine::Object& storage);
+    // Reads game.json and the clips, then the same.
     static GameSound& Setup(engine::AssetRegistry& assets, engine::Scene& scene,
                             engine::IAudioBackend& backend, const std::filesystem::path& assetsDirectory,
                             engine::Object& storage);

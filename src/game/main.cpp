@@ -2,13 +2,16 @@
 
 #include "data/DataStorageBridge.h"
 #include "data/SavedDataIntObject.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/WorkerTask.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/FileIO.h"
 #include "engine/runtime/FrameTimes.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/text/TextEngine.h"
 #include "engine/ui/CanvasOverlay.h"
 #include "game/Autoplay.h"
 #include "game/CommandLine.h"
@@ -21,6 +24,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #ifndef DECANT_DEFAULT_ASSETS_DIR
@@ -40,6 +44,23 @@ void ApplyStartupSettings(engine::Application& app) {
     app.SetVSyncCount(0);
     app.SetRunInBackground(false);
     app.SetSleepTimeout(engine::ApplicationSettings::kNeverSleep);
+}
+
+// The files a start reads before its first frame, read on a worker: the game's (game.json parsed
+// once, for the game and its sounds), with the pictures drawn in code, kept in the data folder so a
+// later start reads them.
+struct StartFiles {
+    std::optional<decant::Game::Sources> game;
+    decant::GameSound::Loaded sound;
+};
+
+StartFiles ReadStartFiles(const std::filesystem::path& assets, decant::Pictures pictures,
+                          const std::filesystem::path& pictureFolder) {
+    StartFiles files;
+    files.game = decant::Game::Read(assets, pictures, pictureFolder);
+    if (files.game) files.sound = decant::GameSound::Load(files.game->config.gameFile, assets);
+    engine::AudioClip::ReleaseWorkerThreadState();
+    return files;
 }
 
 } // namespace
@@ -97,6 +118,18 @@ int main(int argc, char** argv) {
     }
     runtimeOptions.assetsDirectory = options.assetsDir ? *options.assetsDir : DECANT_DEFAULT_ASSETS_DIR;
 
+    // What needs no window is made on workers while the window and its context are made (the sound
+    // device opens on one inside the runtime): the fonts, and the game's files with its pictures and
+    // sounds. Each is taken, waiting if it must, before the first frame.
+    const engine::TextEngine::Preload fonts(runtimeOptions.assetsDirectory / "fonts.json");
+    // Nothing draws a plain headless run, so it makes no pictures.
+    const decant::Pictures pictures =
+        engine::Runtime::DrawsPictures(runtimeOptions) ? decant::Pictures::Make : decant::Pictures::Skip;
+    engine::WorkerResult<StartFiles> startFiles([assets = runtimeOptions.assetsDirectory, pictures,
+                                                 pictureFolder = app.DataFolder().Path() / "pictures"] {
+        return ReadStartFiles(assets, pictures, pictureFolder);
+    });
+
     auto created = engine::Runtime::Create(runtimeOptions);
     if (!created) {
         std::fprintf(stderr, "decant: %s\n", created.Error().message.c_str());
@@ -106,22 +139,24 @@ int main(int argc, char** argv) {
     // The interface draws over the world every frame; it leaves the renderer before the runtime goes.
     engine::CanvasOverlay canvasOverlay(runtime->Renderer());
     const decant::GameData gameData = decant::GameData::Setup(runtime->Assets(), runtime->GetScene());
+    std::optional<StartFiles> files = startFiles.Take();
+    if (!files || !files->game) {
+        std::fprintf(stderr, "decant: cannot start the game from the assets in %s\n",
+                     runtimeOptions.assetsDirectory.c_str());
+        return 1;
+    }
     // The sounds, their switches and the sound service's event, before the game that plays them.
     const decant::GameSound& sound =
         decant::GameSound::Setup(runtime->Assets(), runtime->GetScene(), runtime->Audio(),
-                                 runtimeOptions.assetsDirectory, gameData.Storage());
+                                 std::move(files->sound), gameData.Storage());
     // Vibration, share and rate over the platform's services, which a frame driver steps.
     decant::GameServices::Setup(runtime->Assets(), runtime->GetScene(),
                                 {&runtime->Backend(), runtime->GetWindow() != nullptr},
                                 runtimeOptions.assetsDirectory, gameData.Storage());
-    // Nothing draws a plain headless run, so it makes no pictures.
-    const decant::Pictures pictures =
-        runtime->DrawsPictures() ? decant::Pictures::Make : decant::Pictures::Skip;
-    // The pictures drawn in code are kept in the data folder, so a later start reads them; the game
-    // shares the renderer's shaders, so none is compiled twice.
+    // The game shares the renderer's shaders, so none is compiled twice.
+    files->game->shaders = &runtime->Shaders();
     decant::Game* game = decant::Game::Build(runtime->GetScene(), runtime->Assets(), &runtime->GetInput(),
-                                             runtimeOptions.assetsDirectory, gameData.Storage(), pictures,
-                                             app.DataFolder().Path() / "pictures", &runtime->Shaders());
+                                             std::move(*files->game), gameData.Storage());
     if (game == nullptr) {
         std::fprintf(stderr, "decant: cannot start the game from the assets in %s\n",
                      runtimeOptions.assetsDirectory.c_str());

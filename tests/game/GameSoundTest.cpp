@@ -14,7 +14,10 @@
 #include "engine/core/AssetRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/WorkerTask.h"
 #include "engine/input/Input.h"
+#include "engine/platform/FileIO.h"
+#include "engine/platform/Json.h"
 #include "game/Game.h"
 #include "levels/AutoGenerateBottle.h"
 #include "levels/GenerateBottleFromFile.h"
@@ -25,6 +28,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -102,20 +106,61 @@ TEST(GameSoundTest, AClipThatCannotBeReadIsNamedAndTheRestPlay) {
     std::ofstream(folder / "sounds" / "broken.wav") << "not a sound";
     std::ofstream(folder / "game.json") << R"({"sound": {"clips": {"click": "sounds/click.wav",
         "broken": "sounds/broken.wav", "gone": "sounds/gone.wav"}, "repeatGuard": {"deltaTime": "soon"}}})";
-    engine::CapturingLogSink log;
-    SoundRun run;
-    const GameSound& sound =
-        GameSound::Setup(run.registry, run.scene, run.backend, folder.Path(), run.storage);
-    EXPECT_NE(sound.Clip("click"), nullptr);
-    for (const char* name : {"broken", "gone"}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(sound.Clip(name), nullptr);
-        EXPECT_TRUE(log.ContainsText((folder / "sounds" / (std::string(name) + ".wav")).string()));
-        EXPECT_TRUE(log.ContainsText(std::string("the \"") + name + "\" sound is silent"));
+    // Set up from the folder, or as main() does: game.json parsed once and the clips read on a
+    // worker while the window opens, then set up from what it read. The same is said either way.
+    std::vector<std::vector<std::string>> said;
+    for (const bool onAWorker : {false, true}) {
+        SCOPED_TRACE(onAWorker ? "read on a worker" : "read in Setup");
+        engine::CapturingLogSink log;
+        SoundRun run;
+        std::optional<GameSound::Loaded> loaded;
+        if (onAWorker) {
+            engine::WorkerResult<GameSound::Loaded> reading([dir = folder.Path()] {
+                const auto text = engine::ReadFile(dir / "game.json");
+                GameSound::Loaded read =
+                    GameSound::Load(engine::json::Parse(*text, "game.json").value(), dir);
+                engine::AudioClip::ReleaseWorkerThreadState();
+                return read;
+            });
+            loaded = reading.Take();
+            ASSERT_TRUE(loaded.has_value());
+        }
+        const GameSound& sound =
+            loaded ? GameSound::Setup(run.registry, run.scene, run.backend, std::move(*loaded), run.storage)
+                   : GameSound::Setup(run.registry, run.scene, run.backend, folder.Path(), run.storage);
+        EXPECT_NE(sound.Clip("click"), nullptr);
+        for (const char* name : {"broken", "gone"}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(sound.Clip(name), nullptr);
+            EXPECT_TRUE(log.ContainsText((folder / "sounds" / (std::string(name) + ".wav")).string()));
+            EXPECT_TRUE(log.ContainsText(std::string("the \"") + name + "\" sound is silent"));
+        }
+        EXPECT_TRUE(log.ContainsText("sound member \"deltaTime\" is not a number"));
+        std::vector<std::string> errors;
+        for (const engine::LogLine& line : log.Lines()) {
+            if (line.level == engine::LogLevel::Error) errors.push_back(line.message);
+        }
+        said.push_back(std::move(errors));
+        sound.PlayEffect("gone");
+        EXPECT_EQ(run.backend.OneShotsStarted(), 0);
     }
-    EXPECT_TRUE(log.ContainsText("sound member \"deltaTime\" is not a number"));
-    sound.PlayEffect("gone");
-    EXPECT_EQ(run.backend.OneShotsStarted(), 0);
+    ASSERT_EQ(said.size(), 2U);
+    EXPECT_EQ(said[1], said[0]);
+}
+
+// The game's config keeps game.json as parsed, and the sound read from it is the sound read from
+// the file: a start parses the file once for both.
+TEST(GameSoundTest, TheSoundReadFromTheParsedGameFileIsTheFilesSound) {
+    const std::optional<decant::GameConfig> config = decant::GameConfig::Load(kShippedAssets);
+    ASSERT_TRUE(config.has_value());
+    const GameSound::Config fromFile = GameSound::ReadConfig(kShippedAssets);
+    const GameSound::Config fromParsed = GameSound::ReadConfig(config->gameFile);
+    EXPECT_FALSE(config->gameFile.Member("sound").IsNull());
+    EXPECT_EQ(fromParsed.clips, fromFile.clips);
+    EXPECT_EQ(fromParsed.soundOnKey, fromFile.soundOnKey);
+    EXPECT_EQ(fromParsed.musicOnKey, fromFile.musicOnKey);
+    EXPECT_EQ(fromParsed.repeatDeltaTime, fromFile.repeatDeltaTime);
+    EXPECT_EQ(fromParsed.maxPitch, fromFile.maxPitch);
 }
 
 } // namespace

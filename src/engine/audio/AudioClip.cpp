@@ -72,4 +72,8 @@ Result<std::shared_ptr<AudioClip>> AudioClip::Load(const std::filesystem::path& 
     return FromSamples(path.stem().string(), std::move(samples).Value(), wavFormat.channels, wavFormat.freq);
 }
 
+void AudioClip::ReleaseWorkerThreadState() {
+    SDL_TLSCleanup();
+}
+
 } // namespace engine

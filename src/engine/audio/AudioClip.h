@@ -24,8 +24,12 @@ public:
     // number of frames is an error.
     static Result<std::shared_ptr<AudioClip>> FromSamples(std::string name, std::vector<std::int16_t> samples,
                                                           int channels, int frequency);
-    // An error naming the file and the reason for a missing, unreadable or empty file.
+    // An error naming the file and the reason for a missing, unreadable or empty file. Any thread.
     static Result<std::shared_ptr<AudioClip>> Load(const std::filesystem::path& path);
+    // For work that loaded clips on a worker, as its last step there: SDL keeps the reason of a
+    // failed load per thread, and never frees it for a thread it did not start. Never on the main
+    // thread, whose SDL state (the current GL context among it) this would drop.
+    static void ReleaseWorkerThreadState();
 
     std::span<const std::int16_t> Samples() const { return _samples; }
     int Channels() const { return _channels; }

@@ -102,7 +102,30 @@ float LineHeight(const std::vector<ShapedParagraph>& paragraphs, const Font* lat
 TextEngine::TextEngine(FontTable table) : _fonts(std::move(table)) {
 }
 
+TextEngine::Preload::Preload(std::filesystem::path fontTable)
+    : _fontTable(std::move(fontTable)), _engine([table = _fontTable] {
+          std::unique_ptr<TextEngine> engine = Load(table);
+          engine->Fonts().LatinFont();
+          return engine;
+      }) {
+    _preload = this;
+}
+
+TextEngine::Preload::~Preload() {
+    if (_preload == this) _preload = nullptr;
+}
+
 std::unique_ptr<TextEngine> TextEngine::FromFile(const std::filesystem::path& fontTable) {
+    Preload* preload = _preload;
+    if (preload == nullptr || preload->_fontTable != fontTable) return Load(fontTable);
+    _preload = nullptr;
+    std::optional<std::unique_ptr<TextEngine>> engine = preload->_engine.Take();
+    // Work that failed was logged by the worker; the fonts are then made here, as without a preload.
+    if (!engine || *engine == nullptr) return Load(fontTable);
+    return std::move(*engine);
+}
+
+std::unique_ptr<TextEngine> TextEngine::Load(const std::filesystem::path& fontTable) {
     auto table = FontTable::Load(fontTable);
     if (!table) {
         Log::Error("Fonts", "{0}: drawing every script with the Latin family", table.Error().message);

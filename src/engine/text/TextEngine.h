@@ -5,6 +5,7 @@
 // rasterisation at all. Main thread only.
 
 #include "engine/core/Math.h"
+#include "engine/core/WorkerTask.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/text/TextLayout.h"
@@ -36,6 +37,25 @@ public:
     // point into it): a window dragged to a new size every frame rasterises at a new size every frame,
     // and would otherwise keep every size it passed through. Layouts handed out keep their pages.
     static constexpr std::size_t kAtlasCapacity = 48;
+
+    // Making the fonts ready takes tens of milliseconds: fontconfig reads its configuration and its
+    // cache of every installed font, and the first face is opened. A host that will make an engine from
+    // a font table starts that on a worker early, with a Preload; while the Preload lives, the first
+    // FromFile of the same table takes the engine it made (waiting for it if it is not done yet), its
+    // Latin face already open. Later calls, and calls for another table, make their own. One Preload
+    // at a time; made and destroyed on the main thread.
+    class Preload {
+    public:
+        explicit Preload(std::filesystem::path fontTable);
+        ~Preload();
+        Preload(const Preload&) = delete;
+        Preload& operator=(const Preload&) = delete;
+
+    private:
+        friend class TextEngine;
+        std::filesystem::path _fontTable;
+        WorkerResult<std::unique_ptr<TextEngine>> _engine;
+    };
 
     explicit TextEngine(FontTable table);
     // Reads the font table; a table that cannot be read is logged, and the Latin family alone is used.
@@ -89,7 +109,10 @@ private:
                    float size, const TextStyle& style, int lineIndex, TextLayout& layout);
     GlyphAtlas& AtlasFor(const Font& font, int pixelSize);
 
+    static std::unique_ptr<TextEngine> Load(const std::filesystem::path& fontTable);
+
     static inline TextEngine* _shared = nullptr;
+    static inline Preload* _preload = nullptr; // the one waiting to be taken
 
     FontLibrary _fonts;
     struct HeldAtlas {
