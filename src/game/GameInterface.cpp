@@ -85,6 +85,7 @@ Placement Fill(Vec2 inset = {}) {
 struct Look {
     std::array<std::shared_ptr<engine::Sprite>, kInterfacePieceCount> sprites{};
     int panelBorder = 0;
+    int panelPlainFrom = 0;
     // The panel's centre is plain white in the atlas: drawn untextured with this.
     std::shared_ptr<engine::Material> plainCentre;
 
@@ -95,6 +96,7 @@ struct Look {
         look->plainCentre = std::move(plain);
         const InterfaceAtlas atlas = InterfaceArt::Atlas(std::move(picture));
         look->panelBorder = atlas.panelBorder;
+        look->panelPlainFrom = atlas.panelPlainFrom;
         std::shared_ptr<engine::Texture2D> texture = engine::Texture2D::FromImage(atlas.image, "Interface");
         for (int index = 0; index < kInterfacePieceCount; ++index) {
             const engine::PixelRect cell = atlas.cells[static_cast<std::size_t>(index)];
@@ -118,7 +120,8 @@ struct Look {
             const auto border = static_cast<float>(panelBorder);
             image.SetBorder({border, border, border, border});
             image.SetPixelsPerUnitMultiplier(2.0f);
-            image.SetPlainCentre(plainCentre);
+            const auto plain = static_cast<float>(panelPlainFrom);
+            image.SetPlainCentre(plainCentre, {plain, plain, plain, plain});
         }
         return image;
     }

@@ -302,6 +302,8 @@ InterfaceAtlas Layout(int cellSize) {
     atlas.image = engine::Image(kColumns * cellSize, rows * cellSize);
     // The panel's corner radius (0.2 of a cell) and its margin, plus a pixel of anti-aliasing.
     atlas.panelBorder = static_cast<int>(std::ceil(0.2f * static_cast<float>(cellSize))) + 3;
+    // The margin of 2 pixels, the pixel of anti-aliasing about the edge, and one to spare.
+    atlas.panelPlainFrom = 4;
     for (int index = 0; index < kInterfacePieceCount; ++index)
         atlas.cells[static_cast<std::size_t>(index)] =
             CellRect(static_cast<InterfacePiece>(index), index % kColumns, index / kColumns, cellSize);

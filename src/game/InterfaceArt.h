@@ -49,6 +49,9 @@ struct InterfaceAtlas {
     int cellSize = 0;
     // Pixels of the panel's corners that a 9-slice keeps unstretched.
     int panelBorder = 0;
+    // Pixels in from each side of the panel's cell beyond which its edges, between the corners, are
+    // plain opaque white, as its centre is.
+    int panelPlainFrom = 0;
     // Each piece's rectangle in the atlas, in pixels (bottom-left origin, as the image's rows).
     std::array<engine::PixelRect, kInterfacePieceCount> cells{};
 

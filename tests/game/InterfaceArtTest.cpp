@@ -1,9 +1,11 @@
 // The interface atlas: every piece has ink of its own inside its cell and none outside it (so no
 // image bleeds into its neighbour), and the panel is a true 9-slice: its centre is solid and its
-// edges are the same along their length, so stretching the middle changes nothing but its size.
+// edges are the same along their length, so stretching the middle changes nothing but its size; what
+// the interface draws plain (the centre, and the edges from panelPlainFrom in) is plain opaque white.
 
 #include "game/InterfaceArt.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -68,6 +70,33 @@ TEST(InterfaceArt, ThePanelStretchesOnlyBetweenItsBorders) {
         for (int y = cell.y + border; y < cell.y + cell.height - border; ++y)
             for (int x = firstMiddle; x <= lastMiddle; ++x)
                 ASSERT_EQ(atlas.image.GetPixel(x, y).a, 255) << "size " << cellSize;
+    }
+}
+
+TEST(InterfaceArt, ThePanelIsPlainWhiteWhereItIsDrawnWithoutItsTexture) {
+    for (const int cellSize : {64, 128}) {
+        const InterfaceAtlas atlas = InterfaceArt::Atlas(cellSize);
+        const engine::PixelRect cell = atlas.Cell(InterfacePiece::Panel);
+        const int border = atlas.panelBorder;
+        const int plain = atlas.panelPlainFrom;
+        ASSERT_GT(plain, 0);
+        ASSERT_LT(plain, border);
+        // The centre, with the side strips from `plain` in, and the bottom and top strips likewise.
+        const auto isPlain = [&](int x, int y) {
+            const int dx = std::min(x - cell.x, cell.x + cell.width - 1 - x);
+            const int dy = std::min(y - cell.y, cell.y + cell.height - 1 - y);
+            return (dx >= plain && dy >= border) || (dx >= border && dy >= plain);
+        };
+        int plainPixels = 0;
+        for (int y = cell.y; y < cell.y + cell.height; ++y) {
+            for (int x = cell.x; x < cell.x + cell.width; ++x) {
+                if (!isPlain(x, y)) continue;
+                ++plainPixels;
+                ASSERT_EQ(atlas.image.GetPixel(x, y), (engine::Color32{255, 255, 255, 255}))
+                    << "size " << cellSize << " at " << x - cell.x << "," << y - cell.y;
+            }
+        }
+        EXPECT_GT(plainPixels, (cell.width - 2 * border) * (cell.height - 2 * border));
     }
 }
 

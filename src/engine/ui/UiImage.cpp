@@ -87,9 +87,10 @@ void UiImage::SetFillCenter(bool fill) {
     SetVerticesDirty();
 }
 
-void UiImage::SetPlainCentre(std::shared_ptr<Material> centre) {
-    if (centre == _plainCentre) return;
+void UiImage::SetPlainCentre(std::shared_ptr<Material> centre, SpriteBorder plainEdges) {
+    if (centre == _plainCentre && plainEdges == _plainEdges) return;
     _plainCentre = std::move(centre);
+    _plainEdges = plainEdges;
     SetVerticesDirty();
 }
 
@@ -170,43 +171,87 @@ void UiImage::PopulateSliced(UiMeshBuilder& builder) const {
     const Vec2 uvMax = _sprite->UvMax();
     const float width = area.max.x - area.min.x;
     const float height = area.max.y - area.min.y;
-    float left = _border.left * _pixelsPerUnit;
-    float right = _border.right * _pixelsPerUnit;
-    float bottom = _border.bottom * _pixelsPerUnit;
-    float top = _border.top * _pixelsPerUnit;
     // Corners that would overlap shrink together, keeping their proportions.
-    if (left + right > width && left + right > 0.0f) {
-        const float k = width / (left + right);
-        left *= k;
-        right *= k;
-    }
-    if (bottom + top > height && bottom + top > 0.0f) {
-        const float k = height / (bottom + top);
-        bottom *= k;
-        top *= k;
-    }
-    const std::array<float, 4> xs{area.min.x, area.min.x + left, area.max.x - right, area.max.x};
-    const std::array<float, 4> ys{area.min.y, area.min.y + bottom, area.max.y - top, area.max.y};
+    const float horizontal = _border.left + _border.right;
+    const float vertical = _border.bottom + _border.top;
+    float kx = _pixelsPerUnit;
+    float ky = _pixelsPerUnit;
+    if (horizontal * kx > width && horizontal > 0.0f) kx = width / horizontal;
+    if (vertical * ky > height && vertical > 0.0f) ky = height / vertical;
+    const std::array<float, 4> xs{area.min.x, area.min.x + _border.left * kx, area.max.x - _border.right * kx,
+                                  area.max.x};
+    const std::array<float, 4> ys{area.min.y, area.min.y + _border.bottom * ky, area.max.y - _border.top * ky,
+                                  area.max.y};
     const float du = texels.width > 0.0f ? (uvMax.x - uvMin.x) / texels.width : 0.0f;
     const float dv = texels.height > 0.0f ? (uvMax.y - uvMin.y) / texels.height : 0.0f;
     const std::array<float, 4> us{uvMin.x, uvMin.x + _border.left * du, uvMax.x - _border.right * du,
                                   uvMax.x};
     const std::array<float, 4> vs{uvMin.y, uvMin.y + _border.bottom * dv, uvMax.y - _border.top * dv,
                                   uvMax.y};
-    const bool plainCentre = _plainCentre != nullptr;
+    const bool plain = _plainCentre != nullptr;
+    // Where each edge strip turns plain (sprite pixels in from its side): a side whose plain inset is
+    // not inside its border keeps its whole strip textured.
+    const auto plainFrom = [plain](float inset, float border) {
+        return plain && inset > 0.0f && inset < border ? inset : border;
+    };
+    const SpriteBorder from{
+        plainFrom(_plainEdges.left, _border.left), plainFrom(_plainEdges.bottom, _border.bottom),
+        plainFrom(_plainEdges.right, _border.right), plainFrom(_plainEdges.top, _border.top)};
+    // The textured parts: corners, the outer part of each edge strip, and the centre unless plain.
+    const std::array<float, 4> px{xs[0], area.min.x + from.left * kx, area.max.x - from.right * kx, xs[3]};
+    const std::array<float, 4> py{ys[0], area.min.y + from.bottom * ky, area.max.y - from.top * ky, ys[3]};
+    const std::array<float, 4> pu{us[0], uvMin.x + from.left * du, uvMax.x - from.right * du, us[3]};
+    const std::array<float, 4> pv{vs[0], uvMin.y + from.bottom * dv, uvMax.y - from.top * dv, vs[3]};
+    const auto add = [&builder](Vec2 min, Vec2 max, Vec2 uvLow, Vec2 uvHigh) {
+        if (max.x > min.x && max.y > min.y) builder.AddRect(min, max, uvLow, uvHigh, Color::White());
+    };
     for (std::size_t row = 0; row < 3; ++row) {
         for (std::size_t column = 0; column < 3; ++column) {
-            if (row == 1 && column == 1 && (!_fillCenter || plainCentre)) continue;
-            if (xs[column + 1] <= xs[column] || ys[row + 1] <= ys[row]) continue;
-            builder.AddRect({xs[column], ys[row]}, {xs[column + 1], ys[row + 1]}, {us[column], vs[row]},
-                            {us[column + 1], vs[row + 1]}, Color::White());
+            const bool middleColumn = column == 1;
+            const bool middleRow = row == 1;
+            if (middleRow && middleColumn && (!_fillCenter || plain)) continue;
+            // An edge strip's textured part ends where it turns plain.
+            Vec2 min{xs[column], ys[row]};
+            Vec2 max{xs[column + 1], ys[row + 1]};
+            Vec2 uvLow{us[column], vs[row]};
+            Vec2 uvHigh{us[column + 1], vs[row + 1]};
+            if (middleRow && column == 0) {
+                max.x = px[1];
+                uvHigh.x = pu[1];
+            }
+            if (middleRow && column == 2) {
+                min.x = px[2];
+                uvLow.x = pu[2];
+            }
+            if (middleColumn && row == 0) {
+                max.y = py[1];
+                uvHigh.y = pv[1];
+            }
+            if (middleColumn && row == 2) {
+                min.y = py[2];
+                uvLow.y = pv[2];
+            }
+            add(min, max, uvLow, uvHigh);
         }
     }
-    if (!plainCentre || !_fillCenter || xs[2] <= xs[1] || ys[2] <= ys[1]) return;
+    if (!plain) return;
     const bool opaque = EffectiveColor().a >= 1.0f;
     builder.Switch(nullptr, opaque ? _plainCentre.get() : nullptr);
-    builder.AddRect({xs[1], ys[1]}, {xs[2], ys[2]}, {}, {}, Color::White());
-    if (opaque && _plainCentre->Blend() == BlendMode::Opaque) builder.Covers({xs[1], ys[1]}, {xs[2], ys[2]});
+    add({px[1], ys[1]}, {xs[1], ys[2]}, {}, {}); // the left strip's inner part
+    add({xs[2], ys[1]}, {px[2], ys[2]}, {}, {}); // the right's
+    add({xs[1], py[1]}, {xs[2], ys[1]}, {}, {}); // the bottom's
+    add({xs[1], ys[2]}, {xs[2], py[2]}, {}, {}); // the top's
+    if (!_fillCenter) return;
+    add({xs[1], ys[1]}, {xs[2], ys[2]}, {}, {});
+    if (!opaque || _plainCentre->Blend() != BlendMode::Opaque) return;
+    // The larger of the two plain rectangles: the centre with the side strips, or with the others.
+    const float wide = (px[2] - px[1]) * (ys[2] - ys[1]);
+    const float tall = (xs[2] - xs[1]) * (py[2] - py[1]);
+    if (wide >= tall) {
+        builder.Covers({px[1], ys[1]}, {px[2], ys[2]});
+    } else {
+        builder.Covers({xs[1], py[1]}, {xs[2], py[2]});
+    }
 }
 
 void UiImage::PopulateFilled(UiMeshBuilder& builder) const {

@@ -13,6 +13,8 @@
 //   untextured in the image's colour, which costs far less fill than sampling the texture: with that
 //   material while the colour is opaque (one that does not blend also hides what lies behind the
 //   centre, which the frame then need not draw), with the default untextured one while it is not.
+//   Where the edge strips are plain white too from some depth in (plainEdges, sprite pixels from
+//   each side), their inner parts are drawn plain as well and count towards what is hidden.
 // - Filled: only fillAmount (0..1) of the sprite shows, cut horizontally (from the left, or the right
 //   with fillOrigin 1), vertically (from the bottom, or the top with fillOrigin 1) or radially over 360
 //   degrees (clockwise from the top, or counter-clockwise with fillClockwise false).
@@ -50,8 +52,10 @@ public:
     bool FillCenter() const { return _fillCenter; }
     void SetFillCenter(bool fill);
     const std::shared_ptr<Material>& PlainCentre() const { return _plainCentre; }
-    // nullptr: the centre is drawn from the sprite like the rest.
-    void SetPlainCentre(std::shared_ptr<Material> centre);
+    SpriteBorder PlainEdges() const { return _plainEdges; }
+    // nullptr: the centre is drawn from the sprite like the rest. A side of plainEdges that is 0, or
+    // not less than the border there, keeps its edge strip textured whole.
+    void SetPlainCentre(std::shared_ptr<Material> centre, SpriteBorder plainEdges = {});
     // Canvas units per sprite pixel of the border.
     float PixelsPerUnitMultiplier() const { return _pixelsPerUnit; }
     void SetPixelsPerUnitMultiplier(float multiplier);
@@ -84,6 +88,7 @@ private:
     SpriteBorder _border;
     bool _fillCenter = true;
     std::shared_ptr<Material> _plainCentre;
+    SpriteBorder _plainEdges;
     float _pixelsPerUnit = 1.0f;
     FillMethod _fillMethod = FillMethod::Horizontal;
     float _fillAmount = 1.0f;

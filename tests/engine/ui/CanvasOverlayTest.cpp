@@ -322,6 +322,11 @@ TEST(CanvasCoverTest, AnOpaquePlainCentreHidesWhatIsDrawnBeforeIt) {
              t.panel->GetRectTransform()->SetAnchoredPosition({0.5f, -0.25f});
          },
          {249, 568, 583, 783}},
+        {"edges plain from 2 in: the wider of the two plain rectangles",
+         [](PopupOverImage& t) {
+             t.panel->SetPlainCentre(t.opaque, {2, 2, 2, 2});
+         },
+         {242, 568, 596, 784}},
         {"translucent colour", [](PopupOverImage& t) { t.panel->color.a = 0.9f; }, none},
         {"blending material", [](PopupOverImage& t) { t.panel->SetPlainCentre(t.blended); }, none},
         {"centre from the sprite", [](PopupOverImage& t) { t.panel->SetPlainCentre(nullptr); }, none},

@@ -231,7 +231,8 @@ TEST_F(SlicedPanelGlTest, AnOpaquePlainCentreHidesTheWorldWithoutChangingAPixel)
     plain->SetBlend(engine::BlendMode::Opaque);
     panel->SetType(engine::UiImage::Type::Sliced);
     panel->color = {0.9f, 0.8f, 0.7f, 1.0f};
-    panel->SetPlainCentre(plain);
+    // The edge strips are drawn from the sprite for their outer 3 texels, plain inside them.
+    panel->SetPlainCentre(plain, {3, 3, 3, 3});
 
     const engine::Image hidden = Frame();
     const int hiddenCalls = backend->Stats().drawCalls;
@@ -243,6 +244,12 @@ TEST_F(SlicedPanelGlTest, AnOpaquePlainCentreHidesTheWorldWithoutChangingAPixel)
     EXPECT_NEAR(centre.r, 230, 1) << "the centre in the panel's colour";
     EXPECT_NEAR(centre.g, 204, 1);
     EXPECT_NEAR(centre.b, 179, 1);
+    EXPECT_EQ(At(drawn, 5, 60), centre) << "the left edge's plain part";
+    EXPECT_EQ(At(drawn, 100, 115), centre) << "the top edge's plain part";
+    EXPECT_EQ(At(drawn, 100, 118).r, 0) << "the top edge's outer part";
+    EXPECT_EQ(At(drawn, 1, 60).r, 0) << "the left edge's outer part, green from the sprite";
+    EXPECT_NEAR(At(drawn, 1, 60).g, 204, 1);
+    EXPECT_EQ(At(drawn, 1, 1).g, 0) << "a corner, red from the sprite";
     EXPECT_NE(At(drawn, -30, 60), kBlack) << "the world shows beside the panel";
     int differing = 0;
     for (int y = 0; y < drawn.Height(); ++y) {
