@@ -6,6 +6,8 @@
 // is above 0 the top of the liquid ripples, phased by the bottle's _Rand100 and _Time (seconds);
 // the boundaries between layers stay straight. Straight alpha out, tinted like a sprite.
 // _FillPercent is not needed here: the ramp already says where liquid is.
+// _ColorTexTexels is the ramp's texel count, given with the ramp: asking the texture for its size costs
+// a software rasteriser a query per pixel.
 precision highp float;
 
 uniform sampler2D _MainTex;
@@ -17,6 +19,7 @@ uniform float _MaxY;
 uniform float _WavePercent;
 uniform float _Rand100;
 uniform float _Time;
+uniform float _ColorTexTexels;
 
 in vec2 v_uv;
 in vec4 v_color;
@@ -33,8 +36,8 @@ const float kWaveLength = 0.2;
 const float kWaveSpeed = 4.0;
 
 vec4 RampAt(float worldY) {
-    // Until the bottle gives its ramp the engine binds a 1x1 white texture: draw no liquid then.
-    int texels = textureSize(_ColorTex, 0).y;
+    // Until the bottle gives its ramp (and its count) draw no liquid.
+    int texels = int(_ColorTexTexels);
     if (texels < 2)
         return vec4(0.0);
     float span = max(_MaxY - _MinY, 1e-6);

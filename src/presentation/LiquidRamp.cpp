@@ -30,6 +30,7 @@ const int LiquidRamp::MinYNameID = engine::Shader::PropertyToID("_MinY");
 const int LiquidRamp::MaxYNameID = engine::Shader::PropertyToID("_MaxY");
 const int LiquidRamp::WavePercentNameID = engine::Shader::PropertyToID("_WavePercent");
 const int LiquidRamp::Rand100NameID = engine::Shader::PropertyToID("_Rand100");
+const int LiquidRamp::ColorTexTexels = engine::Shader::PropertyToID("_ColorTexTexels");
 
 // --- The ramp and the block ----------------------------------------------------------------------
 
@@ -45,6 +46,7 @@ std::shared_ptr<engine::Texture2D> LiquidRamp::Texture(const std::string& ownerN
 void LiquidRamp::SetupBlock(engine::PropertyBlock current, const std::string& ownerName) {
     _block = std::move(current);
     _block.SetTexture(ColorTex, Texture(ownerName));
+    _block.SetFloat(ColorTexTexels, static_cast<float>(kTextureDataLength));
 }
 
 void LiquidRamp::SetupRandom(engine::Random& random) {
@@ -56,6 +58,7 @@ bool LiquidRamp::Clean() {
     if (!_texture) return false;
     // The block shares the ramp; drop it there too so the ramp is freed once the renderer has the block.
     _block.SetTexture(ColorTex, nullptr);
+    _block.SetFloat(ColorTexTexels, 0.0f);
     _texture.reset();
     return true;
 }

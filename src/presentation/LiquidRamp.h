@@ -1,8 +1,10 @@
 #pragma once
 // The liquid of one bottle as its shader sees it: a 1 x 128 colour ramp (texel 0 at the bottom, point
 // filtering) and the block of shader values "_ColorTex", "_MinY", "_MaxY", "_FillPercent",
-// "_WavePercent" and "_Rand100". Drawn from plain numbers (the layers, the bottle's turn and its tilt
-// table), so it needs no scene and knows nothing of the rules. Main thread only.
+// "_WavePercent" and "_Rand100", with "_ColorTexTexels" (the ramp's texel count, given beside the ramp so
+// the shader need not ask the texture for it, 0 once the ramp is dropped). Drawn from plain numbers (the
+// layers, the bottle's turn and its tilt table), so it needs no scene and knows nothing of the rules. Main
+// thread only.
 //
 // Rules callers rely on:
 // - The ramp holds no renderer: after changing a value the owner hands Properties() to its renderer
@@ -41,6 +43,7 @@ public:
     static const int MaxYNameID;
     static const int WavePercentNameID;
     static const int Rand100NameID;
+    static const int ColorTexTexels;
 
     // One layer as drawn: its colour (transparent for the empty room above the liquid) and weight.
     struct Layer {

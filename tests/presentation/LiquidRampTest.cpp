@@ -83,8 +83,9 @@ TEST_F(LiquidRampTest, TheRampIsOnePointFilteredColumnMadeOnceAndSharedWithTheBl
     EXPECT_EQ(texture->Height(), LiquidRamp::kTextureDataLength);
     EXPECT_EQ(texture->Filter(), engine::FilterMode::Point);
     EXPECT_EQ(texture->Name(), "Bottle.Ramp");
-    // The block keeps the renderer's own values and shares the ramp.
+    // The block keeps the renderer's own values and shares the ramp, with its texel count.
     EXPECT_EQ(ramp.Properties().GetTexture("_ColorTex"), texture);
+    EXPECT_FLOAT_EQ(ramp.Properties().GetFloat("_ColorTexTexels"), LiquidRamp::kTextureDataLength);
     EXPECT_FLOAT_EQ(ramp.Properties().GetFloat("_Glass"), 0.5f);
 }
 
@@ -208,6 +209,7 @@ TEST_F(LiquidRampTest, CleanFreesTheRampForGoodAndDrawsNothingMore) {
 
     EXPECT_TRUE(texture.expired());
     EXPECT_EQ(drawn.Properties().GetTexture("_ColorTex"), nullptr);
+    EXPECT_FLOAT_EQ(drawn.Properties().GetFloat("_ColorTexTexels"), 0.0f);
     EXPECT_EQ(drawn.Texture("B"), nullptr);
     drawn.UpdateTextureColors({{kBlue, 100}, {kClear, 25}}, 0.0f, nullptr);
     EXPECT_EQ(drawn.PositionYOfTopColor(), top);

@@ -80,6 +80,8 @@ protected:
         renderer.SetSprite(engine::Sprite::Create(mask, 1.0f));
         renderer.SetSharedMaterial(material);
         engine::PropertyBlock block;
+        // The count comes with the ramp, as the bottle gives it; none without a ramp.
+        block.SetFloat("_ColorTexTexels", ramp ? static_cast<float>(ramp->Height()) : 0.0f);
         block.SetTexture("_ColorTex", std::move(ramp));
         block.SetFloat("_MinY", kBottom);
         block.SetFloat("_MaxY", kTop);
@@ -153,6 +155,35 @@ TEST_F(LiquidShaderGlTest, EmptyColourFillsTheRestAndNoRampDrawsNoLiquid) {
     for (const float y : {kBottom + 10, SurfaceY(64), kTop - 10}) {
         SCOPED_TRACE(y);
         EXPECT_TRUE(ColorNear(PixelAt(image, {840, y}), kGreen));
+    }
+}
+
+// The ramp's texel count comes with it in the block, and it is what the shader goes by: a ramp given
+// without its count draws no liquid, as no ramp does.
+TEST_F(LiquidShaderGlTest, TheRampIsReadByTheCountGivenWithIt) {
+    AddBody(300, Ramp(64));
+    engine::SpriteRenderer& uncounted = AddBody(780, Ramp(64));
+    engine::PropertyBlock block;
+    uncounted.GetPropertyBlock(block);
+    block.SetFloat("_ColorTexTexels", 0.0f);
+    uncounted.SetPropertyBlock(block);
+    const engine::Image image = Frame();
+    const float surface = SurfaceY(64);
+    struct Case {
+        const char* what;
+        engine::Vec2 at;
+        Color32 expected;
+    };
+    const std::vector<Case> cases = {
+        {"counted, the bottom", {360, kBottom + 10}, kRed},
+        {"counted, just below the surface", {360, surface - 8}, kRed},
+        {"counted, just above the surface", {360, surface + 8}, kBackground},
+        {"uncounted, the bottom", {840, kBottom + 10}, kBackground},
+        {"uncounted, below the surface", {840, surface - 8}, kBackground},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(ColorNear(PixelAt(image, c.at), c.expected));
     }
 }
 
