@@ -132,7 +132,8 @@ GameSound& GameSound::Setup(engine::AssetRegistry& assets, engine::Scene& scene,
     const Config& config = loaded.config;
     GameSound& sound = *assets.Create<GameSound>(kAssetName);
     sound._backend = &backend;
-    for (auto& [name, clip] : loaded.clips) {
+    auto clips = std::move(loaded.clips);
+    for (auto& [name, clip] : clips) {
         if (!clip) {
             engine::Log::Error(kAssetName, "{0}; the \"{1}\" sound is silent", clip.Error().message, name);
             continue;
