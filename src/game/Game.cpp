@@ -64,6 +64,9 @@ namespace {
 constexpr const char* kCelebrationFile = "particles/celebration.json";
 constexpr const char* kStreamShader = "stream";
 constexpr const char* kLiquidShader = "liquid";
+// The glass and the lid are coloured pictures whose renderers are never tinted: the texture alone spares
+// a software rasteriser the tint's multiplies on every pixel they cover.
+constexpr const char* kGlassShader = "texture";
 constexpr const char* kTiltTableFile = "bottle/tilt-table.txt";
 
 constexpr int kBackgroundSortingOrder = -1000;
@@ -195,6 +198,7 @@ struct BottleParts {
     BottleShape shape;
     BottleSprites sprites;
     std::shared_ptr<engine::Material> liquidMaterial;
+    std::shared_ptr<engine::Material> glassMaterial;
     const BottleAreaCalculationData* areaData = nullptr;
     // The pouring sound; nullptr: silent bottles.
     const GameSound* sound = nullptr;
@@ -220,6 +224,7 @@ const engine::PrefabOf<BottleView>* MakeBottlePrefab(engine::AssetRegistry& asse
             lidObject.transform().SetLocalPosition({shape.lid.x, shape.lid.y, 0.0f});
             auto& lidRenderer = lidObject.AddComponent<engine::SpriteRenderer>();
             lidRenderer.SetSprite(parts.sprites.lid);
+            lidRenderer.SetSharedMaterial(parts.glassMaterial);
             lidRenderer.SetSortingOrder(1);
             lidObject.SetActive(false);
             bottle.lidView = &lidObject;
@@ -227,6 +232,7 @@ const engine::PrefabOf<BottleView>* MakeBottlePrefab(engine::AssetRegistry& asse
             engine::GameObject& borderObject = scene.CreateGameObject("Border", &root.transform());
             auto& border = borderObject.AddComponent<engine::SpriteRenderer>();
             border.SetSprite(parts.sprites.border);
+            border.SetSharedMaterial(parts.glassMaterial);
             border.SetSortingOrder(1);
             bottle.borderView = &border;
 
@@ -558,6 +564,7 @@ Game* Game::Build(engine::Scene& scene, engine::AssetRegistry& assets, engine::I
         sources.shaders ? *sources.shaders : ownShaders.emplace(sources.assetsDirectory);
     parts.streamMaterial = shaders.CreateMaterial(kStreamShader, "WaterStream");
     parts.liquidMaterial = shaders.CreateMaterial(kLiquidShader, "Liquid");
+    parts.glassMaterial = shaders.CreateMaterial(kGlassShader, "Glass");
     parts.plainMaterial = shaders.CreateMaterial("color", "Plain");
     if (parts.plainMaterial) parts.plainMaterial->SetBlend(engine::BlendMode::Opaque);
     parts.areaData = BottleAreaCalculationData::Load(assets, sources.assetsDirectory / kTiltTableFile);
@@ -632,6 +639,7 @@ void Game::MakeGenerator(engine::AssetRegistry& assets, const std::vector<engine
         bottle.sprites =
             MakeBottleSprites(_parts.bottleShape, _parts.config.layout.pixelsPerUnit, bottlePictures);
     bottle.liquidMaterial = _parts.liquidMaterial;
+    bottle.glassMaterial = _parts.glassMaterial;
     bottle.areaData = _parts.areaData;
     bottle.sound = templateParts.sound;
     templateParts.bottlePrefab = MakeBottlePrefab(assets, std::move(bottle));

@@ -87,6 +87,9 @@ public:
         // The bottles' one liquid material (each bottle's values go into its own property block) and
         // the bottle shape's tilt table; nullptr when its file cannot be used (logged).
         std::shared_ptr<engine::Material> liquidMaterial;
+        // The glass and the lid: their pictures as they are, untinted, blended; nullptr draws them with the
+        // default sprite material, which shows the same.
+        std::shared_ptr<engine::Material> glassMaterial;
         // Plain colour without blending: the interface's opaque panel centres.
         std::shared_ptr<engine::Material> plainMaterial;
         const BottleAreaCalculationData* areaData = nullptr;

@@ -3,6 +3,8 @@
 // - Each bottle picture as its tight mesh against the pictures' whole rectangles. The meshes hold
 //   every texel the pictures show, so what may differ is rounding where the same texel is reached
 //   through other triangles.
+// - The glass and the lids through the untinted texture shader against the tinted sprite shader, whose
+//   tint is white: the same pixels exactly.
 // - The background as its coarse mesh coloured at the corners against the picture of the same colours
 //   at every pixel, stretched over the view as a textured quad: they may differ by what straight lines
 //   between the corners miss of the curves (mostly the faint glints).
@@ -159,6 +161,30 @@ TEST_F(GameFrames, TheBoardDrawnWithTightMeshesLooksAsWithWholeRectangles) {
     EXPECT_LE(difference.shareDiffering, 0.002);
     RecordProperty("max_channel_difference", difference.maxChannel);
     RecordProperty("share_differing_ppm", static_cast<int>(difference.shareDiffering * 1e6));
+}
+
+TEST_F(GameFrames, TheGlassAndLidsDrawnUntintedLookAsThroughTheTintedSpriteShader) {
+    engine::GameObject* background = scene->FindRoot("Background");
+    ASSERT_NE(background, nullptr);
+    background->SetActive(false); // its mesh may wobble a step between frames, as above
+    std::vector<engine::SpriteRenderer*> glass;
+    scene->ForEachComponent<decant::BottleView>([&](decant::BottleView& bottle) {
+        if (bottle.lidView) bottle.lidView->SetActive(true);
+        glass.push_back(bottle.borderView);
+        if (bottle.lidView) glass.push_back(bottle.lidView->GetComponent<engine::SpriteRenderer>());
+    });
+    ASSERT_FALSE(glass.empty());
+    for (const engine::SpriteRenderer* picture : glass) {
+        ASSERT_TRUE(picture && picture->SharedMaterial());
+        EXPECT_EQ(picture->SharedMaterial()->GetShader(), shaders.Get("texture"));
+        EXPECT_EQ(picture->SharedMaterial()->Blend(), engine::BlendMode::Alpha);
+    }
+    const std::optional<engine::Image> untinted = Frame();
+    for (engine::SpriteRenderer* picture : glass)
+        picture->SetSharedMaterial(nullptr); // the backend's sprite material, tinted white
+    const std::optional<engine::Image> tinted = Frame();
+    ASSERT_TRUE(untinted && tinted);
+    EXPECT_EQ(Compare(*untinted, *tinted).maxChannel, 0);
 }
 
 TEST_F(GameFrames, TheBackgroundMeshLooksAsThePictureOfItsColours) {
