@@ -49,9 +49,9 @@ TEST(StoredPictures, AStartFromKeptPicturesDrawsTheFrameAFreshStartDraws) {
     ASSERT_EQ(fresh.run.exitCode, 0) << fresh.run.err;
     ASSERT_TRUE(fresh.frame.has_value());
     const fs::path bottle = data / "pictures" / "bottle.pictures";
-    const fs::path background = data / "pictures" / "background.pictures";
+    const fs::path atlas = data / "pictures" / "interface.pictures";
     ASSERT_TRUE(fs::is_regular_file(bottle));
-    ASSERT_TRUE(fs::is_regular_file(background));
+    ASSERT_TRUE(fs::is_regular_file(atlas));
 
     struct Case {
         const char* what;
@@ -63,7 +63,7 @@ TEST(StoredPictures, AStartFromKeptPicturesDrawsTheFrameAFreshStartDraws) {
         {"kept", {}, nullptr, nullptr},
         {"a changed byte", bottle, [](std::string& bytes) { bytes[bytes.size() / 2] ^= 0x40; },
          "are damaged; drawing them again"},
-        {"cut short", background, [](std::string& bytes) { bytes.resize(bytes.size() / 3); },
+        {"cut short", atlas, [](std::string& bytes) { bytes.resize(bytes.size() / 3); },
          "are cut short; drawing them again"},
         {"kept again after the repair", {}, nullptr, nullptr},
     };
