@@ -306,7 +306,9 @@ void BM_GameFrame(benchmark::State& state) {
 }
 // The same board with the game's interface over it: the HUD alone, or with the settings or the
 // language list open (over 40 texts), drawn by the canvas overlay. Frames with the interface and without it
-// (its canvas switched off) alternate, so both see the same pours and the same machine.
+// (the overlay taken off the renderer, so the interface is not drawn at all) alternate, so both see the
+// same pours and the same machine. The canvas stays as it is, so its meshes are kept between the frames
+// that draw it, as in play: rebuilds_per_frame says how often they were rebuilt (0 expected).
 void BM_GameFrameWithInterface(benchmark::State& state) {
     const std::optional<BenchSetup> setup = Setup(state);
     if (!setup) return;
@@ -319,9 +321,12 @@ void BM_GameFrameWithInterface(benchmark::State& state) {
     decant::GameInterface& ui = run->game->Interface();
     if (state.range(2) == 1) ui.OpenSettings();
     if (state.range(2) == 2) ui.OpenLanguages();
-    engine::Canvas& canvas = *ui.GetCanvas();
     const auto frame = [&](bool withInterface) {
-        canvas.SetEnabled(withInterface);
+        if (withInterface) {
+            run->renderer.AddOverlay(*overlay);
+        } else {
+            run->renderer.RemoveOverlay(*overlay);
+        }
         run->KeepPouring();
         return SceneFrameMs(run->scene, window);
     };
@@ -335,6 +340,7 @@ void BM_GameFrameWithInterface(benchmark::State& state) {
     for (engine::Text* t : ui.gameObject().GetComponentsInChildren<engine::Text>())
         texts += t->IsActiveAndEnabled() ? 1 : 0;
 
+    const std::int64_t rebuildsBefore = overlay->Rebuilds();
     std::vector<double> withMs, withoutMs;
     double drawCalls = 0.0;
     for (auto _ : state) {
@@ -346,6 +352,8 @@ void BM_GameFrameWithInterface(benchmark::State& state) {
     }
     const double with = Median(withMs), without = Median(withoutMs);
     state.counters["texts"] = texts;
+    state.counters["rebuilds_per_frame"] =
+        static_cast<double>(overlay->Rebuilds() - rebuildsBefore) / static_cast<double>(state.iterations());
     state.counters["drawCalls"] = drawCalls;
     state.counters["steady_rasterisations"] =
         static_cast<double>((text != nullptr ? text->Rasterisations() : 0) - rasterisedBefore);
