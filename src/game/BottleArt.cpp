@@ -524,6 +524,8 @@ std::shared_ptr<engine::Mesh> BottleArt::BackgroundMesh(Vec2 size, int columns, 
     mesh->SetVertices(std::move(positions));
     mesh->SetColors(std::move(colours));
     mesh->SetTriangles(std::move(indices));
+    // The grid covers its rectangle, so an opaque draw of it stands in for the camera's clear.
+    mesh->MarkFillsBounds();
     return mesh;
 }
 

@@ -53,6 +53,11 @@ public:
     std::vector<std::uint32_t>& MutableTriangles() { return _indices; }
     void MarkChanged() { ++_version; }
 
+    // Says that the triangles cover the whole rectangle of the bounds' x and y (a flat mesh, such as
+    // a grid over a rectangle), so a backend may treat an opaque draw of it like an opaque quad.
+    void MarkFillsBounds() { _fillsBounds = true; }
+    bool FillsBounds() const { return _fillsBounds; }
+
     // Hints the backend to keep the buffers where frequent rewrites are cheap.
     void MarkDynamic() { _dynamic = true; }
     bool IsDynamic() const { return _dynamic; }
@@ -71,6 +76,7 @@ private:
     std::vector<std::uint32_t> _indices;
     Bounds _bounds;
     bool _dynamic = false;
+    bool _fillsBounds = false;
     std::uint64_t _version = 1;
     GpuResourceSlot _gpu;
 };

@@ -420,6 +420,54 @@ TEST_F(GlesRenderTest, ShaderThatDoesNotCompileIsLoggedOnceAndSkipped) {
     EXPECT_EQ(backend->Stats().skipped, 1);
 }
 
+TEST_F(GlesRenderTest, AnOpaqueMeshThatFillsItsBoundsOverTheWholeGameAreaTakesThePlaceOfItsClear) {
+    struct Case {
+        const char* name;
+        bool marked;
+        float half; // of the grid's side, in design pixels
+        int clears;
+        Color32 corner;
+    };
+    const std::vector<Case> cases = {
+        {"marked, covering", true, 1100, 0, kRed},
+        {"not marked", false, 1100, 1, kRed},
+        {"marked, the corners left out", true, 500, 1, kBackground},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScene();
+        auto material = shaders.CreateMaterial("color");
+        ASSERT_NE(material, nullptr);
+        material->SetBlend(engine::BlendMode::Opaque);
+        // A 2 x 2 grid, as the background is drawn.
+        auto mesh = std::make_shared<engine::Mesh>("grid");
+        std::vector<engine::Vec3> points;
+        for (int j = 0; j <= 2; ++j)
+            for (int i = 0; i <= 2; ++i)
+                points.push_back({static_cast<float>(i - 1) * c.half, static_cast<float>(j - 1) * c.half, 0});
+        mesh->SetVertices(std::move(points));
+        mesh->SetColors(std::vector<engine::Color>(9, {1, 0, 0, 1}));
+        std::vector<std::uint32_t> indices;
+        for (std::uint32_t j = 0; j < 2; ++j) {
+            for (std::uint32_t i = 0; i < 2; ++i) {
+                const std::uint32_t a = j * 3 + i;
+                indices.insert(indices.end(), {a, a + 1, a + 4, a + 4, a + 3, a});
+            }
+        }
+        mesh->SetTriangles(std::move(indices));
+        if (c.marked) mesh->MarkFillsBounds();
+        auto& object = scene->CreateGameObject("grid");
+        object.transform().SetPosition({540, 960, 0});
+        auto& renderer = object.AddComponent<engine::MeshRenderer>();
+        renderer.SetMesh(mesh);
+        renderer.SetSharedMaterial(material);
+        const engine::Image image = Frame();
+        EXPECT_EQ(backend->Stats().clears, c.clears);
+        EXPECT_TRUE(ColorNear(PixelAt(image, {1, 1}), c.corner));
+        EXPECT_TRUE(ColorNear(PixelAt(image, {540, 960}), kRed));
+    }
+}
+
 TEST_F(GlesRenderTest, AnOpaqueSpriteOverTheWholeGameAreaTakesThePlaceOfItsClear) {
     // The design screen is 1080 x 1920 and the window a quarter of it: a pixel is 4 design pixels.
     struct Case {

@@ -67,9 +67,7 @@ const Texture2D* TextureOf(const PropertyValue* value) {
 
 // A sprite's corners in normalised device coordinates, in order around it; all at the origin when
 // one falls outside the depth range or behind the eye, so that the quad covers nothing.
-std::array<Vec2, 4> ClipQuad(const Sprite& sprite, const Mat4& modelViewProjection) {
-    const Vec2 lo = sprite.LocalMin();
-    const Vec2 hi = sprite.LocalMax();
+std::array<Vec2, 4> ClipQuad(Vec2 lo, Vec2 hi, const Mat4& modelViewProjection) {
     const float* m = modelViewProjection.m;
     std::array<Vec2, 4> quad{{{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}}};
     for (Vec2& corner : quad) {
@@ -209,12 +207,25 @@ void GlesRenderBackend::FlushClear() {
 }
 
 bool GlesRenderBackend::CoversGameArea(const DrawCommand& command, const Material& material) const {
-    if (!command.sprite || command.mesh || material.Blend() != BlendMode::Opaque) return false;
-    // A polygon is drawn for the parts of the picture that show; it is not known to fill its quad.
-    if (command.sprite->Polygon()) return false;
+    if (material.Blend() != BlendMode::Opaque) return false;
+    Vec2 lo, hi;
+    if (command.mesh) {
+        const Bounds bounds = command.mesh->GetBounds();
+        // Flat in its own plane z = 0, as the quad below is taken to be.
+        if (!command.mesh->FillsBounds() || bounds.min.z != 0.0f || bounds.max.z != 0.0f) return false;
+        lo = {bounds.min.x, bounds.min.y};
+        hi = {bounds.max.x, bounds.max.y};
+    } else if (command.sprite) {
+        // A polygon is drawn for the parts of the picture that show; it is not known to fill its quad.
+        if (command.sprite->Polygon()) return false;
+        lo = command.sprite->LocalMin();
+        hi = command.sprite->LocalMax();
+    } else {
+        return false;
+    }
     const PixelRect area = _window.Viewport();
     if (area.IsEmpty()) return false;
-    const std::array<Vec2, 4> quad = ClipQuad(*command.sprite, _viewProjection * command.world);
+    const std::array<Vec2, 4> quad = ClipQuad(lo, hi, _viewProjection * command.world);
     // A pixel is drawn when its centre is inside; the outermost centres span all the others.
     const float x = 1.0f - 1.0f / static_cast<float>(area.width);
     const float y = 1.0f - 1.0f / static_cast<float>(area.height);
@@ -278,7 +289,8 @@ void GlesRenderBackend::Draw(std::span<const DrawCommand> commands, const Mat4& 
 const SpritePolygon* GlesRenderBackend::PolygonToDraw(const DrawCommand& command) const {
     const SpritePolygon* polygon = command.sprite->Polygon();
     if (!polygon) return nullptr;
-    const std::array<Vec2, 4> quad = ClipQuad(*command.sprite, _viewProjection * command.world);
+    const std::array<Vec2, 4> quad =
+        ClipQuad(command.sprite->LocalMin(), command.sprite->LocalMax(), _viewProjection * command.world);
     // Twice the quad's area in normalised device coordinates (2 x 2 across the game area).
     const float twice = std::fabs(Cross(quad[0], quad[1], quad[2]) + Cross(quad[0], quad[2], quad[3]));
     const PixelRect area = _window.Viewport();
