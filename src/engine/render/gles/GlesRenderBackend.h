@@ -5,8 +5,8 @@
 //
 // The game area is the whole window: every drawable pixel, whatever the window's shape. Each pixel
 // is filled once a frame where it can be: a clear of the game area waits for the first draw after
-// it. A later clear replaces it, and an opaque sprite that covers every pixel of the game area
-// drops it, since it would overwrite it all.
+// it. A later clear replaces it, and an opaque sprite (or a mesh that fills its bounds) that covers
+// every pixel of the game area drops it, since it would overwrite it all.
 // While a rectangle is hidden (SetHidden), every clear and draw call is made once for each band of
 // the game area around it, scissored to the band: up to four calls, none when it hides everything.
 // Colours are straight alpha: the Alpha blend mode composites src * a + dst * (1 - a), and the
