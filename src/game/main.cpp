@@ -121,10 +121,11 @@ int main(int argc, char** argv) {
     // What needs no window is made on workers while the window and its context are made (the sound
     // device opens on one inside the runtime): the fonts, and the game's files with its pictures and
     // sounds. Each is taken, waiting if it must, before the first frame.
-    const engine::TextEngine::Preload fonts(runtimeOptions.assetsDirectory / "fonts.json");
-    // Nothing draws a plain headless run, so it makes no pictures.
+    // Nothing draws a plain headless run, so it makes no pictures and reads no fonts.
     const decant::Pictures pictures =
         engine::Runtime::DrawsPictures(runtimeOptions) ? decant::Pictures::Make : decant::Pictures::Skip;
+    std::optional<engine::TextEngine::Preload> fonts;
+    if (pictures == decant::Pictures::Make) fonts.emplace(runtimeOptions.assetsDirectory / "fonts.json");
     engine::WorkerResult<StartFiles> startFiles([assets = runtimeOptions.assetsDirectory, pictures,
                                                  pictureFolder = app.DataFolder().Path() / "pictures"] {
         return ReadStartFiles(assets, pictures, pictureFolder);
