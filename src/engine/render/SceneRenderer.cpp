@@ -37,7 +37,6 @@ void SceneRenderer::Render(Scene& scene) {
     }
     for (RenderOverlay* overlay : _overlays)
         overlay->DrawOverlay(scene, _backend);
-    _backend.SetHidden({});
     _backend.EndFrame();
 }
 

@@ -69,7 +69,7 @@ void CanvasOverlay::DrawOverlay(Scene& scene, IRenderBackend& backend) {
 }
 
 PixelRect CanvasOverlay::CoverPixels(const Canvas& canvas, const CanvasMeshes& meshes) {
-    if (!(meshes.coverMin.x < meshes.coverMax.x && meshes.coverMin.y < meshes.coverMax.y)) return {};
+    if (meshes.cover.IsEmpty()) return {};
     const ScreenSize screen = canvas.GetScreenSize();
     const float scale = canvas.ScaleFactor();
     // Only pixels wholly inside: the cover's edge pixels are its triangles' to fill, not surely full.
@@ -78,8 +78,8 @@ PixelRect CanvasOverlay::CoverPixels(const Canvas& canvas, const CanvasMeshes& m
         const int to = std::min(size, static_cast<int>(std::floor(high * scale)));
         return std::pair{from, to};
     };
-    const auto [left, right] = inward(meshes.coverMin.x, meshes.coverMax.x, screen.width);
-    const auto [bottom, top] = inward(meshes.coverMin.y, meshes.coverMax.y, screen.height);
+    const auto [left, right] = inward(meshes.cover.min.x, meshes.cover.max.x, screen.width);
+    const auto [bottom, top] = inward(meshes.cover.min.y, meshes.cover.max.y, screen.height);
     if (right <= left || top <= bottom) return {};
     return {left, bottom, right - left, top - bottom};
 }
@@ -108,8 +108,7 @@ void CanvasOverlay::Rebuild(const Canvas& canvas, CanvasMeshes& meshes) {
     }
     OrderRuns(_builder.Batches());
     meshes.used = 0;
-    meshes.coverMin = meshes.coverMax = {};
-    float coverArea = 0.0f;
+    meshes.cover = {};
     const std::span<const UiBatch> runs = _builder.Batches();
     std::size_t next = 0;
     while (next < _order.size()) {
@@ -134,14 +133,9 @@ void CanvasOverlay::Rebuild(const Canvas& canvas, CanvasMeshes& meshes) {
         for (; next < _order.size(); ++next) {
             const UiBatch& run = runs[_order[next]];
             if (run.texture != first.texture || run.material != first.material) break;
-            if (run.HasCover()) {
-                const Vec2 size = run.coverMax - run.coverMin;
-                if (size.x * size.y > coverArea) {
-                    coverArea = size.x * size.y;
-                    meshes.coverMin = run.coverMin;
-                    meshes.coverMax = run.coverMax;
-                    meshes.coverBatch = meshes.used - 1;
-                }
+            if (run.cover.Area() > meshes.cover.Area()) {
+                meshes.cover = run.cover;
+                meshes.coverBatch = meshes.used - 1;
             }
             const auto base = static_cast<std::uint32_t>(positions.size());
             positions.insert(positions.end(), run.positions.begin(), run.positions.end());

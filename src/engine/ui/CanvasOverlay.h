@@ -77,8 +77,7 @@ private:
         float scale = 0.0f;   // the canvas's scale at the last rebuild
         std::uint64_t lastFrame = 0;
         // The largest opaque cover (canvas units) and the batch that draws it; empty: none.
-        Vec2 coverMin;
-        Vec2 coverMax;
+        UiCover cover;
         std::size_t coverBatch = 0;
     };
 

@@ -197,60 +197,45 @@ void UiImage::PopulateSliced(UiMeshBuilder& builder) const {
     const SpriteBorder from{
         plainFrom(_plainEdges.left, _border.left), plainFrom(_plainEdges.bottom, _border.bottom),
         plainFrom(_plainEdges.right, _border.right), plainFrom(_plainEdges.top, _border.top)};
-    // The textured parts: corners, the outer part of each edge strip, and the centre unless plain.
-    const std::array<float, 4> px{xs[0], area.min.x + from.left * kx, area.max.x - from.right * kx, xs[3]};
-    const std::array<float, 4> py{ys[0], area.min.y + from.bottom * ky, area.max.y - from.top * ky, ys[3]};
-    const std::array<float, 4> pu{us[0], uvMin.x + from.left * du, uvMax.x - from.right * du, us[3]};
-    const std::array<float, 4> pv{vs[0], uvMin.y + from.bottom * dv, uvMax.y - from.top * dv, vs[3]};
+    // The x and y where the strips' textured parts end, and the texture coordinates there.
+    const float left = area.min.x + from.left * kx;
+    const float right = area.max.x - from.right * kx;
+    const float bottom = area.min.y + from.bottom * ky;
+    const float top = area.max.y - from.top * ky;
+    const float uLeft = uvMin.x + from.left * du;
+    const float uRight = uvMax.x - from.right * du;
+    const float vBottom = uvMin.y + from.bottom * dv;
+    const float vTop = uvMax.y - from.top * dv;
     const auto add = [&builder](Vec2 min, Vec2 max, Vec2 uvLow, Vec2 uvHigh) {
         if (max.x > min.x && max.y > min.y) builder.AddRect(min, max, uvLow, uvHigh, Color::White());
     };
-    for (std::size_t row = 0; row < 3; ++row) {
-        for (std::size_t column = 0; column < 3; ++column) {
-            const bool middleColumn = column == 1;
-            const bool middleRow = row == 1;
-            if (middleRow && middleColumn && (!_fillCenter || plain)) continue;
-            // An edge strip's textured part ends where it turns plain.
-            Vec2 min{xs[column], ys[row]};
-            Vec2 max{xs[column + 1], ys[row + 1]};
-            Vec2 uvLow{us[column], vs[row]};
-            Vec2 uvHigh{us[column + 1], vs[row + 1]};
-            if (middleRow && column == 0) {
-                max.x = px[1];
-                uvHigh.x = pu[1];
-            }
-            if (middleRow && column == 2) {
-                min.x = px[2];
-                uvLow.x = pu[2];
-            }
-            if (middleColumn && row == 0) {
-                max.y = py[1];
-                uvHigh.y = pv[1];
-            }
-            if (middleColumn && row == 2) {
-                min.y = py[2];
-                uvLow.y = pv[2];
-            }
-            add(min, max, uvLow, uvHigh);
-        }
+    for (const std::size_t row : {0u, 2u}) {
+        for (const std::size_t column : {0u, 2u})
+            add({xs[column], ys[row]}, {xs[column + 1], ys[row + 1]}, {us[column], vs[row]},
+                {us[column + 1], vs[row + 1]});
     }
+    add({xs[0], ys[1]}, {left, ys[2]}, {us[0], vs[1]}, {uLeft, vs[2]});     // the left strip
+    add({right, ys[1]}, {xs[3], ys[2]}, {uRight, vs[1]}, {us[3], vs[2]});   // the right
+    add({xs[1], ys[0]}, {xs[2], bottom}, {us[1], vs[0]}, {us[2], vBottom}); // the bottom
+    add({xs[1], top}, {xs[2], ys[3]}, {us[1], vTop}, {us[2], vs[3]});       // the top
+    if (_fillCenter && !plain) add({xs[1], ys[1]}, {xs[2], ys[2]}, {us[1], vs[1]}, {us[2], vs[2]});
     if (!plain) return;
     const bool opaque = EffectiveColor().a >= 1.0f;
     builder.Switch(nullptr, opaque ? _plainCentre.get() : nullptr);
-    add({px[1], ys[1]}, {xs[1], ys[2]}, {}, {}); // the left strip's inner part
-    add({xs[2], ys[1]}, {px[2], ys[2]}, {}, {}); // the right's
-    add({xs[1], py[1]}, {xs[2], ys[1]}, {}, {}); // the bottom's
-    add({xs[1], ys[2]}, {xs[2], py[2]}, {}, {}); // the top's
+    add({left, ys[1]}, {xs[1], ys[2]}, {}, {});   // the left strip's inner part
+    add({xs[2], ys[1]}, {right, ys[2]}, {}, {});  // the right's
+    add({xs[1], bottom}, {xs[2], ys[1]}, {}, {}); // the bottom's
+    add({xs[1], ys[2]}, {xs[2], top}, {}, {});    // the top's
     if (!_fillCenter) return;
     add({xs[1], ys[1]}, {xs[2], ys[2]}, {}, {});
     if (!opaque || _plainCentre->Blend() != BlendMode::Opaque) return;
     // The larger of the two plain rectangles: the centre with the side strips, or with the others.
-    const float wide = (px[2] - px[1]) * (ys[2] - ys[1]);
-    const float tall = (xs[2] - xs[1]) * (py[2] - py[1]);
+    const float wide = (right - left) * (ys[2] - ys[1]);
+    const float tall = (xs[2] - xs[1]) * (top - bottom);
     if (wide >= tall) {
-        builder.Covers({px[1], ys[1]}, {px[2], ys[2]});
+        builder.Covers({left, ys[1]}, {right, ys[2]});
     } else {
-        builder.Covers({xs[1], py[1]}, {xs[2], py[2]});
+        builder.Covers({xs[1], bottom}, {xs[2], top});
     }
 }
 

@@ -30,8 +30,8 @@ void UiMeshBuilder::Covers(Vec2 min, Vec2 max) {
     const bool upright = m.At(0, 1) == 0.0f && m.At(1, 0) == 0.0f && m.At(0, 0) > 0.0f && m.At(1, 1) > 0.0f;
     if (!upright || _used == 0 || _pendingBatchCheck) return;
     UiBatch& batch = _batches[_used - 1];
-    batch.coverMin = {m.At(0, 0) * min.x + m.At(0, 3), m.At(1, 1) * min.y + m.At(1, 3)};
-    batch.coverMax = {m.At(0, 0) * max.x + m.At(0, 3), m.At(1, 1) * max.y + m.At(1, 3)};
+    batch.cover = {{m.At(0, 0) * min.x + m.At(0, 3), m.At(1, 1) * min.y + m.At(1, 3)},
+                   {m.At(0, 0) * max.x + m.At(0, 3), m.At(1, 1) * max.y + m.At(1, 3)}};
 }
 
 UiBatch& UiMeshBuilder::Current() {
@@ -45,8 +45,7 @@ UiBatch& UiMeshBuilder::Current() {
         batch.uvs.clear();
         batch.colors.clear();
         batch.indices.clear();
-        batch.coverMin = {};
-        batch.coverMax = {};
+        batch.cover = {};
     }
     return _batches[_used - 1];
 }

@@ -24,6 +24,15 @@ struct UiVertex {
 };
 
 // The triangles of one Begin: a graphic's, or a part of one that draws with another texture.
+// A canvas-space rectangle covered with opaque colour (see UiMeshBuilder::Covers); empty when min
+// is not below max.
+struct UiCover {
+    Vec2 min;
+    Vec2 max;
+    bool IsEmpty() const { return !(min.x < max.x && min.y < max.y); }
+    float Area() const { return IsEmpty() ? 0.0f : (max.x - min.x) * (max.y - min.y); }
+};
+
 struct UiBatch {
     const Texture2D* texture = nullptr;
     const Material* material = nullptr;
@@ -31,11 +40,7 @@ struct UiBatch {
     std::vector<Vec2> uvs;
     std::vector<Color> colors;
     std::vector<std::uint32_t> indices;
-    // A canvas-space rectangle the run covers with opaque colour (see UiMeshBuilder::Covers), or an
-    // empty one (min not below max).
-    Vec2 coverMin;
-    Vec2 coverMax;
-    bool HasCover() const { return coverMin.x < coverMax.x && coverMin.y < coverMax.y; }
+    UiCover cover; // what the run covers with opaque colour, if anything
 };
 
 class UiMeshBuilder {
