@@ -123,15 +123,31 @@ std::uint32_t PackedModel::Facts(std::uint64_t key) const {
            static_cast<std::uint32_t>(!(oneColor && settled)) << kUnsolvedBit;
 }
 
-void PackedModel::Describe() {
-    // Written in place, no copies and no calls: a state is described once for all its pours. The
-    // last state's tops are cleared bottle by bottle, fewer than the colours.
-    const int count = _bottles;
-    for (int b = 0; b < count; ++b)
+PackedModel::FactMasks PackedModel::StartFacts() {
+    // The last state's tops are cleared bottle by bottle, fewer than the colours.
+    for (int b = 0; b < _bottles; ++b)
         _tops[TopOf(b)] = 0;
-    std::uint64_t sources = 0;
-    std::uint64_t targets = 0;
-    std::uint64_t unsolved = 0;
+    return {};
+}
+
+void PackedModel::TakeFacts(int b, std::uint32_t facts, FactMasks& masks) {
+    _facts[static_cast<std::size_t>(b)] = facts;
+    _tops[(facts >> kTopShift) & 255] |= 1ull << b;
+    masks.sources |= static_cast<std::uint64_t>((facts >> kSourceBit) & 1) << b;
+    masks.targets |= static_cast<std::uint64_t>((facts >> kTargetBit) & 1) << b;
+    masks.unsolved |= static_cast<std::uint64_t>((facts >> kUnsolvedBit) & 1) << b;
+}
+
+void PackedModel::KeepFacts(const FactMasks& masks) {
+    _sources = masks.sources;
+    _targets = masks.targets;
+    _unsolved = masks.unsolved;
+}
+
+void PackedModel::Describe() {
+    // Written in place, no copies: a state is described once for all its pours.
+    const int count = _bottles;
+    FactMasks masks = StartFacts();
     FactsEntry* cache = _factsCache.data();
     const bool ids = _idSpace > 0;
     for (int b = 0; b < count; ++b) {
@@ -149,15 +165,9 @@ void PackedModel::Describe() {
             _term[at] = entry.term;
             facts = entry.facts;
         }
-        _facts[at] = facts;
-        _tops[(facts >> kTopShift) & 255] |= 1ull << b;
-        sources |= static_cast<std::uint64_t>((facts >> kSourceBit) & 1) << b;
-        targets |= static_cast<std::uint64_t>((facts >> kTargetBit) & 1) << b;
-        unsolved |= static_cast<std::uint64_t>((facts >> kUnsolvedBit) & 1) << b;
+        TakeFacts(b, facts, masks);
     }
-    _sources = sources;
-    _targets = targets;
-    _unsolved = unsolved;
+    KeepFacts(masks);
 }
 
 int PackedModel::Intern(std::uint64_t key) {
@@ -228,13 +238,8 @@ void PackedModel::LoadBytes(const std::uint8_t* state) {
 }
 
 void PackedModel::LoadIds(const std::uint64_t* packed) {
-    // The last state's tops are cleared bottle by bottle, fewer than the colours.
     const int count = _bottles;
-    for (int b = 0; b < count; ++b)
-        _tops[TopOf(b)] = 0;
-    std::uint64_t sources = 0;
-    std::uint64_t targets = 0;
-    std::uint64_t unsolved = 0;
+    FactMasks masks = StartFacts();
     const IdInfo* ids = _ids.data();
     // Four ids a word, at fixed places; each word copied as it is read.
     std::uint64_t word = 0;
@@ -250,15 +255,9 @@ void PackedModel::LoadIds(const std::uint64_t* packed) {
         _id[at] = id;
         _key[at] = info.key;
         _term[at] = info.term;
-        _facts[at] = facts;
-        _tops[(facts >> kTopShift) & 255] |= 1ull << b;
-        sources |= static_cast<std::uint64_t>((facts >> kSourceBit) & 1) << b;
-        targets |= static_cast<std::uint64_t>((facts >> kTargetBit) & 1) << b;
-        unsolved |= static_cast<std::uint64_t>((facts >> kUnsolvedBit) & 1) << b;
+        TakeFacts(b, facts, masks);
     }
-    _sources = sources;
-    _targets = targets;
-    _unsolved = unsolved;
+    KeepFacts(masks);
     _keyOrder = true;
 }
 

@@ -115,6 +115,16 @@ private:
     }
     // Fills the per-bottle facts of _key and the masks of the bottles that pour and take.
     void Describe();
+    // What describing a state gathers over its bottles, kept in locals while it runs: the bottles
+    // that may pour, that may take, and that keep the state from being solved.
+    struct FactMasks {
+        std::uint64_t sources = 0, targets = 0, unsolved = 0;
+    };
+    // Clears the last state's tops; gives empty masks.
+    FactMasks StartFacts();
+    // Keeps bottle b's facts and adds it to its top's bottles and to the masks.
+    void TakeFacts(int b, std::uint32_t facts, FactMasks& masks);
+    void KeepFacts(const FactMasks& masks);
     // Load() of a stored state of ids, reading and describing each bottle in one pass.
     void LoadIds(const std::uint64_t* packed);
     // A stored state's bottles: ids, or keys in the keys form.
