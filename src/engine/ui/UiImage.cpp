@@ -244,26 +244,17 @@ void UiImage::PopulateFilled(UiMeshBuilder& builder) const {
     auto [area, uvMin, uvMax] = SpriteArea(*GetRectTransform(), _sprite.get(), _preserveAspect);
     const bool fromFar = _fillOrigin == 1;
     const float t = fromFar ? 1.0f - _fillAmount : _fillAmount;
+    // The shown part of one axis ends at the fill's edge, or starts there when filled from the far side.
+    const auto cut = [t, fromFar](float& low, float& high, float& uvLow, float& uvHigh) {
+        const float edge = Lerp(low, high, t);
+        const float uvEdge = Lerp(uvLow, uvHigh, t);
+        (fromFar ? low : high) = edge;
+        (fromFar ? uvLow : uvHigh) = uvEdge;
+    };
     if (_fillMethod == FillMethod::Horizontal) {
-        const float x = Lerp(area.min.x, area.max.x, t);
-        const float u = Lerp(uvMin.x, uvMax.x, t);
-        if (fromFar) {
-            area.min.x = x;
-            uvMin.x = u;
-        } else {
-            area.max.x = x;
-            uvMax.x = u;
-        }
+        cut(area.min.x, area.max.x, uvMin.x, uvMax.x);
     } else {
-        const float y = Lerp(area.min.y, area.max.y, t);
-        const float v = Lerp(uvMin.y, uvMax.y, t);
-        if (fromFar) {
-            area.min.y = y;
-            uvMin.y = v;
-        } else {
-            area.max.y = y;
-            uvMax.y = v;
-        }
+        cut(area.min.y, area.max.y, uvMin.y, uvMax.y);
     }
     builder.AddRect(area.min, area.max, uvMin, uvMax, Color::White());
 }
